@@ -7,6 +7,7 @@ packages=(
   python3 python3-pyftpdlib proftpd-core
   xdg-utils ppp
   clang libclang-rt-14-dev
+  libsodium-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,65 @@
+#include "platform/protect/protect.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace platform::protect;
+
+namespace {
+
+class Protect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("protect-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    ::setenv("FTPWIN_KEYFILE", (dir_ / "sub" / "protect.key").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("FTPWIN_KEYFILE");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(Protect, DigestIsSaltedAndMatchesOnlyItsPassword) {
+  std::string a = password_digest("qvn19970305");
+  std::string b = password_digest("qvn19970305");
+  ASSERT_TRUE(is_digest(a));
+  EXPECT_NE(a, b);  // salted
+  EXPECT_EQ(a.find("qvn19970305"), std::string::npos);
+  EXPECT_TRUE(digest_matches(a, "qvn19970305"));
+  EXPECT_TRUE(digest_matches(b, "qvn19970305"));
+  EXPECT_FALSE(digest_matches(a, "qvn1997030"));
+  EXPECT_FALSE(digest_matches("kimo", "kimo"));  // clear text is not a digest
+  EXPECT_TRUE(digest_matches(password_digest("密码"), "密码"));
+}
+
+TEST_F(Protect, ProtectedTextRoundTripsWithAnOwnerOnlyKey) {
+  std::string p = protect_text("secret 密码");
+  ASSERT_TRUE(is_protected(p));
+  EXPECT_EQ(p.find("secret"), std::string::npos);
+  EXPECT_EQ(unprotect_text(p).value(), "secret 密码");
+  struct stat st{};
+  ASSERT_EQ(::stat(key_file_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Protect, DamagedOrForeignValuesDoNotUnprotect) {
+  std::string p = protect_text("x");
+  std::string damaged = p;
+  damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
+  EXPECT_FALSE(unprotect_text(damaged).has_value());
+  EXPECT_FALSE(unprotect_text("kimo").has_value());
+  EXPECT_FALSE(unprotect_text("PROT1:!!!").has_value());
+  EXPECT_FALSE(unprotect_text("PROT1:").has_value());
+  // Another user's key cannot read it.
+  std::filesystem::remove(key_file_path());
+  EXPECT_FALSE(unprotect_text(p).has_value());
+}
