@@ -1,0 +1,60 @@
+#include "platform/kernel32/file_time.h"
+
+#include <cstdint>
+
+namespace platform::kernel32 {
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
+struct CivilDate {
+  int64_t year;
+  unsigned month;
+  unsigned day;
+};
+
+// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's method).
+CivilDate civil_from_days(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<int64_t>(yoe) + era * 400 + (m <= 2), m, d};
+}
+
+}  // namespace
+
+std::optional<SystemTime> file_time_to_system_time(uint64_t file_time) {
+  if (file_time >> 63) return std::nullopt;
+  const auto seconds_since_1601 = static_cast<int64_t>(file_time / kTicksPerSecond);
+  const auto milliseconds = static_cast<int16_t>(file_time % kTicksPerSecond / 10'000);
+  const int64_t days_since_1601 = seconds_since_1601 / 86400;
+  const int64_t second_of_day = seconds_since_1601 % 86400;
+  const CivilDate date = civil_from_days(days_since_1601 - kSecondsFrom1601To1970 / 86400);
+
+  SystemTime st;
+  st.year = static_cast<int16_t>(date.year);
+  st.month = static_cast<int16_t>(date.month);
+  st.day = static_cast<int16_t>(date.day);
+  st.day_of_week = static_cast<int16_t>((days_since_1601 + 1) % 7);  // 1601-01-01 was a Monday
+  st.hour = static_cast<int16_t>(second_of_day / 3600);
+  st.minute = static_cast<int16_t>(second_of_day / 60 % 60);
+  st.second = static_cast<int16_t>(second_of_day % 60);
+  st.milliseconds = milliseconds;
+  return st;
+}
+
+uint64_t file_time_from_unix(int64_t seconds, int64_t nanoseconds) {
+  const int64_t since_1601 = seconds + kSecondsFrom1601To1970;
+  if (since_1601 < 0 || (since_1601 == 0 && nanoseconds < 0)) return 0;
+  constexpr int64_t kLastSecond = INT64_MAX / static_cast<int64_t>(kTicksPerSecond) - 1;
+  if (since_1601 > kLastSecond) return static_cast<uint64_t>(kLastSecond) * kTicksPerSecond;
+  return static_cast<uint64_t>(since_1601) * kTicksPerSecond + static_cast<uint64_t>(nanoseconds / 100);
+}
+
+}  // namespace platform::kernel32

@@ -1,0 +1,164 @@
+#include "platform/kernel32/find_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/kernel32/file_time.h"
+#include "platform/kernel32/path_parts.h"
+#include "platform/kernel32/permissions.h"
+#include "platform/kernel32/wildcard.h"
+#include "platform/text/text.h"
+
+namespace platform::kernel32 {
+namespace {
+
+// The names are taken when the search starts; each entry is looked at
+// when it is delivered, so one that vanished meanwhile is passed over.
+struct Search {
+  std::string native_folder;
+  std::string native_parent;  // for ".."
+  // The Windows names of the folder and of its parent ("" for a root):
+  // "." and ".." are hidden when these begin with ".".
+  std::string folder_name;
+  std::string parent_name;
+  std::vector<std::string> names;
+  std::size_t next = 0;
+};
+
+struct Searches {
+  std::mutex mutex;
+  std::map<uint32_t, Search> open;
+  uint32_t last_handle = 0;
+};
+
+Searches& searches() {
+  static Searches instance;
+  return instance;
+}
+
+uint32_t attributes_of(const struct stat& st, std::string_view name) {
+  uint32_t attributes = S_ISDIR(st.st_mode) ? kAttributeDirectory : kAttributeArchive;
+  if (!S_ISDIR(st.st_mode) && detail::lacks_write_permission(st)) attributes |= kAttributeReadOnly;
+  if (name.starts_with('.')) attributes |= kAttributeHidden;
+  return attributes;
+}
+
+// Fills `data` for one name; false when the entry is gone.
+bool describe(const Search& search, const std::string& name, FindData& data) {
+  std::string native = name == "."    ? search.native_folder
+                       : name == ".." ? search.native_parent
+                                      : search.native_folder + (search.native_folder == "/" ? "" : "/") + name;
+  struct stat st {};
+  // A dangling link still shows, as the link itself.
+  if (stat(native.c_str(), &st) != 0 && lstat(native.c_str(), &st) != 0) return false;
+  // "." and ".." carry the attributes of the folders they stand for.
+  std::string_view own_name = name == "."    ? search.folder_name
+                              : name == ".." ? search.parent_name
+                                             : std::string_view(name);
+  data.attributes = attributes_of(st, own_name);
+  data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  data.last_write_time = file_time_from_unix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  data.name = name;
+  return true;
+}
+
+bool deliver_next(Search& search, FindData& data) {
+  while (search.next < search.names.size()) {
+    if (describe(search, search.names[search.next++], data)) return true;
+  }
+  search.names.clear();  // exhausted: keep the handle, free the names
+  search.names.shrink_to_fit();
+  return false;
+}
+
+// Orders as a person reads a listing: "." and ".." first, then by name
+// without regard to case.
+bool listing_order(const std::string& a, const std::string& b) {
+  auto rank = [](const std::string& n) { return n == "." ? 0 : n == ".." ? 1 : 2; };
+  if (rank(a) != rank(b)) return rank(a) < rank(b);
+  auto la = text::lower(a), lb = text::lower(b);
+  return la != lb ? la < lb : a < b;
+}
+
+// Splits "C:\dir\*.txt" into the folder "C:\dir\" and the pattern.
+std::pair<std::string_view, std::string_view> split_mask(std::string_view mask) {
+  auto sep = mask.find_last_of("\\/");
+  if (sep != std::string_view::npos) return {mask.substr(0, sep + 1), mask.substr(sep + 1)};
+  if (mask.size() >= 2 && mask[1] == ':') return {mask.substr(0, 2), mask.substr(2)};
+  return {".", mask};
+}
+
+std::optional<Search> start_search(std::string_view mask) {
+  auto [folder_text, pattern] = split_mask(mask);
+  if (pattern.empty()) return std::nullopt;
+  auto folder = detail::resolve(folder_text, detail::current_directory_parts);
+  if (!folder) return std::nullopt;
+  auto native = detail::native_text(*folder);
+  if (!native) return std::nullopt;
+
+  Search search;
+  search.native_folder = *native;
+  DIR* dir = opendir(native->c_str());
+  if (!dir) return std::nullopt;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!text::is_valid_utf8(name) || name.find('\\') != std::string_view::npos) continue;
+    if (mask_matches(pattern, name)) search.names.emplace_back(name);
+  }
+  closedir(dir);
+
+  if (!folder->is_root()) {
+    auto parent = *folder;
+    search.folder_name = parent.names.back();
+    parent.names.pop_back();
+    if (!parent.names.empty()) search.parent_name = parent.names.back();
+    search.native_parent = detail::native_text(parent).value_or(search.native_folder);
+    for (const char* dots : {".", ".."})
+      if (mask_matches(pattern, dots)) search.names.emplace_back(dots);
+  }
+  std::sort(search.names.begin(), search.names.end(), listing_order);
+  return search;
+}
+
+}  // namespace
+
+uint32_t find_first_file(std::string_view mask, FindData& data) {
+  auto search = start_search(mask);
+  if (!search) return 0;
+  FindData first;
+  if (!deliver_next(*search, first)) return 0;
+
+  Searches& s = searches();
+  std::lock_guard lock(s.mutex);
+  uint32_t handle = s.last_handle;
+  do {
+    ++handle;
+  } while (handle == 0 || s.open.count(handle) != 0);
+  s.last_handle = handle;
+  s.open.emplace(handle, std::move(*search));
+  data = std::move(first);
+  return handle;
+}
+
+bool find_next_file(uint32_t handle, FindData& data) {
+  Searches& s = searches();
+  std::lock_guard lock(s.mutex);
+  auto it = s.open.find(handle);
+  if (it == s.open.end()) return false;
+  return deliver_next(it->second, data);
+}
+
+bool find_close(uint32_t handle) {
+  Searches& s = searches();
+  std::lock_guard lock(s.mutex);
+  return s.open.erase(handle) != 0;
+}
+
+}  // namespace platform::kernel32

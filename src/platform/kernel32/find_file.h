@@ -1,0 +1,42 @@
+// Directory searches over local folders, one entry at a time, as the
+// platform's first/next file functions give them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::kernel32 {
+
+// Attribute bits as the platform reports them.
+inline constexpr uint32_t kAttributeReadOnly = 1;
+inline constexpr uint32_t kAttributeHidden = 2;
+inline constexpr uint32_t kAttributeDirectory = 16;
+inline constexpr uint32_t kAttributeArchive = 32;
+
+struct FindData {
+  // A folder is 16, plus 2 when its name begins with "."; anything else is
+  // 32, plus 1 when it cannot be written, plus 2 for a leading ".".
+  uint32_t attributes = 0;
+  uint64_t size = 0;             // bytes; 0 for a folder
+  uint64_t last_write_time = 0;  // a file time (see file_time.h), UTC
+  std::string name;              // UTF-8, without its folder
+};
+
+// Starts a search. `mask` is a wildcard pattern ("*.*", "a?.txt"),
+// optionally after a folder ("C:\dir\*.*", "sub\*"); without a folder it
+// searches the current directory. Folders below a drive root also list
+// "." and ".."; a root does not. Native names that are not UTF-8 (or hold
+// a "\", which a Windows path cannot name) are skipped.
+// Returns a non-zero handle with the first entry in `data`, or 0 when
+// nothing matches or the folder cannot be read.
+uint32_t find_first_file(std::string_view mask, FindData& data);
+
+// The next entry; false at the end of the list, for a handle that is not
+// open, or when the search cannot go on.
+bool find_next_file(uint32_t handle, FindData& data);
+
+// Releases a search; false for a handle that is not open.
+bool find_close(uint32_t handle);
+
+}  // namespace platform::kernel32
