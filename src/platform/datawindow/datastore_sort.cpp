@@ -1,5 +1,6 @@
 // Sorting the rows of a DataStore.
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "platform/datawindow/datastore.h"
@@ -15,58 +16,80 @@ int32_t DataStore::SetSort(std::string_view order) {
 
 namespace {
 
-// -1, 0 or 1; null before every value.
-template <typename T>
-int three_way(const T& a, const T& b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
+// One sort key's values, pulled out of the rows into one array so the
+// comparisons stay in a small, contiguous piece of memory.
+struct KeyColumn {
+  bool descending = false;
+  bool is_text = false;
+  std::vector<int64_t> numbers;  // long and date-time; null is the lowest value
+  std::vector<std::string> texts;         // collation keys
+  std::vector<const std::string*> exact;  // the texts themselves; nullptr for null
+};
+
+constexpr int64_t null_number = std::numeric_limits<int64_t>::min();
+
+int64_t time_number(const DateTime& t) {
+  return ((((int64_t{t.year} * 100 + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100 +
+         t.second;
 }
 
 }  // namespace
 
 int32_t DataStore::Sort() {
-  if (sort_keys_.empty() || rows_.size() < 2) {
-    if (!sort_keys_.empty()) notify([](Observer& o) { o.rows_sorted(); });
-    return 1;
-  }
-  // Text keys are worked out once per row, not once per comparison.
-  std::vector<std::vector<std::string>> text_keys(sort_keys_.size());
+  if (sort_keys_.empty()) return 1;
+  const std::size_t n = rows_.size();
+
+  std::vector<KeyColumn> keys(sort_keys_.size());
   for (std::size_t k = 0; k < sort_keys_.size(); ++k) {
-    if (columns_[sort_keys_[k].column].type != ColumnType::text) continue;
-    text_keys[k].reserve(rows_.size());
-    for (const Row& r : rows_) {
-      const auto* text = std::get_if<std::string>(&r.cells[sort_keys_[k].column]);
-      text_keys[k].push_back(text ? text_sort_key(*text) : std::string());
+    KeyColumn& key = keys[k];
+    const int column = sort_keys_[k].column;
+    key.descending = sort_keys_[k].descending;
+    key.is_text = columns_[column].type == ColumnType::text;
+    if (key.is_text) {
+      key.texts.reserve(n);
+      key.exact.reserve(n);
+      for (const Row& r : rows_) {
+        const auto* text = std::get_if<std::string>(&r.cells[column]);
+        key.texts.push_back(text ? text_sort_key(*text) : std::string());
+        key.exact.push_back(text);
+      }
+    } else {
+      key.numbers.reserve(n);
+      for (const Row& r : rows_) {
+        const Value& v = r.cells[column];
+        if (const auto* number = std::get_if<int32_t>(&v)) key.numbers.push_back(*number);
+        else if (const auto* time = std::get_if<DateTime>(&v)) key.numbers.push_back(time_number(*time));
+        else key.numbers.push_back(null_number);
+      }
     }
   }
 
-  auto compare = [&](std::size_t a, std::size_t b) {
-    for (std::size_t k = 0; k < sort_keys_.size(); ++k) {
-      const Value& va = rows_[a].cells[sort_keys_[k].column];
-      const Value& vb = rows_[b].cells[sort_keys_[k].column];
-      int order = three_way(!is_null(va), !is_null(vb));
-      if (order == 0 && !is_null(va)) {
-        if (const auto* ta = std::get_if<std::string>(&va)) {
-          order = three_way(text_keys[k][a], text_keys[k][b]);
-          if (order == 0) order = three_way(*ta, std::get<std::string>(vb));
-        } else if (const auto* na = std::get_if<int32_t>(&va)) {
-          order = three_way(*na, std::get<int32_t>(vb));
-        } else {
-          order = three_way(std::get<DateTime>(va), std::get<DateTime>(vb));
-        }
+  auto before = [&keys](uint32_t a, uint32_t b) {
+    for (const KeyColumn& key : keys) {
+      int order;
+      if (key.is_text) {
+        const std::string* ta = key.exact[a];
+        const std::string* tb = key.exact[b];
+        if (!ta || !tb) order = (ta != nullptr) - (tb != nullptr);
+        else order = key.texts[a].compare(key.texts[b]);
+        // Texts that differ only in case are ordered by their exact bytes.
+        if (order == 0 && ta && tb) order = ta->compare(*tb);
+      } else {
+        order = key.numbers[a] < key.numbers[b] ? -1 : (key.numbers[a] > key.numbers[b] ? 1 : 0);
       }
-      if (order != 0) return sort_keys_[k].descending ? order > 0 : order < 0;
+      if (order != 0) return key.descending ? order > 0 : order < 0;
     }
     return false;
   };
 
-  std::vector<std::size_t> order(rows_.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), compare);
+  std::vector<uint32_t> order(n);
+  std::iota(order.begin(), order.end(), uint32_t{0});
+  std::stable_sort(order.begin(), order.end(), before);
 
   std::vector<Row> sorted;
-  sorted.reserve(rows_.size());
+  sorted.reserve(n);
   int32_t new_current = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (static_cast<int32_t>(order[i]) + 1 == current_) new_current = static_cast<int32_t>(i) + 1;
     sorted.push_back(std::move(rows_[order[i]]));
   }
