@@ -1,0 +1,59 @@
+#include "platform/profile/profile.h"
+
+#include <mutex>
+
+#include "platform/kernel32/paths.h"
+#include "platform/profile/ini_document.h"
+#include "platform/profile/ini_file.h"
+
+namespace platform::profile {
+namespace {
+
+// One read-change-write at a time, so two writes in this process never
+// lose one another's key.
+std::mutex& write_mutex() {
+  static std::mutex instance;
+  return instance;
+}
+
+}  // namespace
+
+std::string get_native_profile_string(const std::string& native_file, std::string_view section,
+                                      std::string_view key, std::string_view default_value) {
+  auto bytes = read_file(native_file);
+  if (!bytes) return std::string(default_value);
+  return IniDocument(*bytes).value(section, key).value_or(std::string(default_value));
+}
+
+bool set_native_profile_string(const std::string& native_file, std::string_view section, std::string_view key,
+                               std::string_view value) {
+  std::lock_guard lock(write_mutex());
+  auto bytes = read_file(native_file);
+  IniDocument document(bytes.value_or(""));
+  if (!document.set_value(section, key, value)) return false;
+  std::string changed = document.bytes();
+  if (bytes && changed == *bytes) return true;
+  return replace_file(native_file, changed);
+}
+
+std::vector<std::pair<std::string, std::string>> native_profile_section(const std::string& native_file,
+                                                                        std::string_view section) {
+  auto bytes = read_file(native_file);
+  if (!bytes) return {};
+  return IniDocument(*bytes).entries(section);
+}
+
+std::string get_profile_string(std::string_view file, std::string_view section, std::string_view key,
+                               std::string_view default_value) {
+  auto native = kernel32::native_path(file);
+  if (!native) return std::string(default_value);
+  return get_native_profile_string(*native, section, key, default_value);
+}
+
+bool set_profile_string(std::string_view file, std::string_view section, std::string_view key,
+                        std::string_view value) {
+  auto native = kernel32::native_path(file);
+  return native && set_native_profile_string(*native, section, key, value);
+}
+
+}  // namespace platform::profile
