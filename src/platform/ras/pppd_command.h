@@ -1,0 +1,72 @@
+// Building a pppd dial from the dialog's texts, safely: which entry names
+// and telephone numbers are accepted, how the texts are cut to the dial
+// record's widths, the argument list, and the password options file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ras::detail {
+
+// Widths of the dial record's text fields, without the closing zero, in
+// bytes of the code-page form.
+inline constexpr std::size_t kEntryNameWidth = 256;
+inline constexpr std::size_t kPhoneNumberWidth = 128;
+inline constexpr std::size_t kUserNameWidth = 256;
+inline constexpr std::size_t kPasswordWidth = 256;
+
+// The text as the zero-terminated record field would hold it: up to the
+// first NUL, then cut at a character boundary so that its code-page form
+// takes at most `width` bytes.
+std::string fit_field(std::string_view text, std::size_t width);
+
+// An entry name that names a file directly inside the peers folder: not
+// empty, no "/" or "\", no leading ".", no "..", no control characters.
+bool is_safe_entry_name(std::string_view name);
+
+// Only dialling characters: digits, "*", "#", "+", ",", "W", "P", blanks
+// and "-". The empty number is accepted (the peer's own number is used).
+bool is_dialling_number(std::string_view number);
+
+// The password as one word of a pppd options file: quoted, every byte that
+// is not a letter or digit written as a three-digit octal escape, so no
+// quote, backslash, blank, "#" or newline can end the word early.
+std::string options_file_word(std::string_view text);
+
+// The arguments after the program path. `peer_path` is handed over with
+// "call" when it lies in the standard peers folder, else with "file". The
+// user and telephone options are left out when empty, the password file
+// option when `password_file` is empty.
+std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standard_peers_folder,
+                                        std::string_view peer_path, std::string_view user_name,
+                                        std::string_view phone_number,
+                                        std::string_view password_file);
+
+// Overwrites a buffer that held a secret (in a way the compiler keeps).
+void wipe_secret(std::string& secret);
+
+// An owner-only file in a fresh owner-only folder, holding pppd's password
+// option; removed (file and folder) by remove() or on destruction.
+class PasswordFile {
+ public:
+  PasswordFile() = default;
+  ~PasswordFile();
+  PasswordFile(PasswordFile&& other) noexcept;
+  PasswordFile& operator=(PasswordFile&& other) noexcept;
+  PasswordFile(const PasswordFile&) = delete;
+  PasswordFile& operator=(const PasswordFile&) = delete;
+
+  // Writes `password password-word` into a new file under `temp_folder`
+  // (empty: $TMPDIR, else /tmp). False on failure, leaving nothing behind.
+  bool create(std::string_view temp_folder, std::string_view password);
+  void remove();
+  const std::string& path() const { return file_; }
+
+ private:
+  std::string folder_;
+  std::string file_;
+};
+
+}  // namespace platform::ras::detail
