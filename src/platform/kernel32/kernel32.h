@@ -10,5 +10,6 @@
 #include "platform/kernel32/file_ops.h"
 #include "platform/kernel32/file_time.h"
 #include "platform/kernel32/find_file.h"
+#include "platform/kernel32/local_time.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/wildcard.h"
