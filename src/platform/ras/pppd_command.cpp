@@ -1,13 +1,6 @@
 #include "platform/ras/pppd_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/ras/ras.h"
 #include "platform/text/text.h"
@@ -26,12 +19,6 @@ std::size_t utf8_char_length(unsigned char lead) {
 
 bool is_ascii_alnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string default_temp_folder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && tmpdir[0] == '/') return tmpdir;
-  return "/tmp";
 }
 
 }  // namespace
@@ -97,7 +84,7 @@ std::string options_file_word(std::string_view text) {
 std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standard_peers_folder,
                                         std::string_view peer_path, std::string_view user_name,
                                         std::string_view phone_number,
-                                        std::string_view password_file) {
+                                        std::string_view options_file) {
   std::vector<std::string> args;
   if (standard_peers_folder) {
     args.insert(args.end(), {"call", std::string(entry_name)});
@@ -110,68 +97,8 @@ std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standa
   if (!phone_number.empty()) {
     args.insert(args.end(), {"set", std::string(kTelephoneVariable) + "=" + std::string(phone_number)});
   }
-  if (!password_file.empty()) args.insert(args.end(), {"file", std::string(password_file)});
+  if (!options_file.empty()) args.insert(args.end(), {"file", std::string(options_file)});
   return args;
-}
-
-PasswordFile::~PasswordFile() { remove(); }
-
-PasswordFile::PasswordFile(PasswordFile&& other) noexcept
-    : folder_(std::move(other.folder_)), file_(std::move(other.file_)) {
-  other.folder_.clear();
-  other.file_.clear();
-}
-
-PasswordFile& PasswordFile::operator=(PasswordFile&& other) noexcept {
-  if (this != &other) {
-    remove();
-    folder_ = std::move(other.folder_);
-    file_ = std::move(other.file_);
-    other.folder_.clear();
-    other.file_.clear();
-  }
-  return *this;
-}
-
-bool PasswordFile::create(std::string_view temp_folder, std::string_view password) {
-  remove();
-  std::string base = temp_folder.empty() ? default_temp_folder() : std::string(temp_folder);
-  std::string folder = base + "/ftpw-dial-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) return false;  // made 0700
-  const std::string file = folder + "/options";
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    ::rmdir(folder.c_str());
-    return false;
-  }
-  folder_ = folder;
-  file_ = file;
-  std::string word = options_file_word(password);
-  std::string content;
-  content.reserve(word.size() + 16);
-  content += "password ";
-  content += word;
-  content += '\n';
-  wipe_secret(word);
-  bool ok = ::fchmod(fd, 0600) == 0;
-  std::size_t written = 0;
-  while (ok && written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else written += static_cast<std::size_t>(n);
-  }
-  wipe_secret(content);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) remove();
-  return ok;
-}
-
-void PasswordFile::remove() {
-  if (!file_.empty()) ::unlink(file_.c_str());
-  if (!folder_.empty()) ::rmdir(folder_.c_str());
-  file_.clear();
-  folder_.clear();
 }
 
 }  // namespace platform::ras::detail

@@ -1,6 +1,6 @@
 // Building a pppd dial from the dialog's texts, safely: which entry names
 // and telephone numbers are accepted, how the texts are cut to the dial
-// record's widths, the argument list, and the password options file.
+// record's widths, and the argument list.
 #pragma once
 
 #include <cstddef>
@@ -37,36 +37,14 @@ std::string options_file_word(std::string_view text);
 
 // The arguments after the program path. `peer_path` is handed over with
 // "call" when it lies in the standard peers folder, else with "file". The
-// user and telephone options are left out when empty, the password file
-// option when `password_file` is empty.
+// user and telephone options are left out when empty. The dial's own
+// options file (the password) comes last, so nothing after it can override.
 std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standard_peers_folder,
                                         std::string_view peer_path, std::string_view user_name,
                                         std::string_view phone_number,
-                                        std::string_view password_file);
+                                        std::string_view options_file);
 
 // Overwrites a buffer that held a secret (in a way the compiler keeps).
 void wipe_secret(std::string& secret);
-
-// An owner-only file in a fresh owner-only folder, holding pppd's password
-// option; removed (file and folder) by remove() or on destruction.
-class PasswordFile {
- public:
-  PasswordFile() = default;
-  ~PasswordFile();
-  PasswordFile(PasswordFile&& other) noexcept;
-  PasswordFile& operator=(PasswordFile&& other) noexcept;
-  PasswordFile(const PasswordFile&) = delete;
-  PasswordFile& operator=(const PasswordFile&) = delete;
-
-  // Writes `password password-word` into a new file under `temp_folder`
-  // (empty: $TMPDIR, else /tmp). False on failure, leaving nothing behind.
-  bool create(std::string_view temp_folder, std::string_view password);
-  void remove();
-  const std::string& path() const { return file_; }
-
- private:
-  std::string folder_;
-  std::string file_;
-};
 
 }  // namespace platform::ras::detail

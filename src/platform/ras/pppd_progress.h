@@ -4,8 +4,8 @@
 //
 //   pppd output                               state reached
 //   (child started)                           0 OpenPort
-//   "pppd 2.4.9 started by NAME, uid N"       1 PortOpened, 2 ConnectDevice
-//                                               (options read; pppd opens the
+//   (pppd has read the dial's options file,   1 PortOpened, 2 ConnectDevice
+//    or printed "pppd 2.5.0 started by ...")    (options read; pppd opens the
 //                                               port and runs the dial script)
 //   "Serial connection established."          3 DeviceConnected
 //   "Using interface ppp0"                    4 AllDevicesConnected
@@ -60,7 +60,7 @@ namespace platform::ras::detail {
 std::optional<uint32_t> state_for_line(std::string_view line);
 
 // True for pppd's start-up line, printed once it has read all its options
-// (so the password file may go).
+// (pppd 2.5 prints it on its log output; 2.4 only to the system log).
 bool is_startup_line(std::string_view line);
 
 // The position of a state on the forward path (-1 when not on it).

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/ras/child_process.h"
+#include "platform/ras/options_file.h"
 #include "platform/ras/pppd_command.h"
 #include "platform/ras/pppd_progress.h"
 
@@ -42,7 +43,7 @@ struct Connection {
   uint32_t state = state::kOpenPort;
   uint32_t error = 0;
   std::string partial_line;
-  detail::PasswordFile password_file;
+  detail::OptionsFile options_file;
   DialNotifier notifier;
 };
 
@@ -138,10 +139,22 @@ struct Ras::Impl {
     }
   }
 
+  void drop_options_file(Connection& c) {
+    unwatch(c.options_file.watch_fd());
+    c.options_file.remove();
+  }
+
+  // pppd has read every option: the password file has done its job, and
+  // pppd goes on to open the port and run the dial script.
+  void options_read(ConnectionHandle handle, Connection& c) {
+    drop_options_file(c);
+    advance(handle, c, state::kConnectDevice);
+  }
+
   void handle_line(ConnectionHandle handle, Connection& c, std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // pppd has read every option by now: the password file has done its job.
-    if (detail::is_startup_line(line)) c.password_file.remove();
+    // Newer pppd also prints its start-up line once the options are read.
+    if (detail::is_startup_line(line)) options_read(handle, c);
     if (const auto target = detail::state_for_line(line)) advance(handle, c, *target);
   }
 
@@ -186,7 +199,7 @@ struct Ras::Impl {
     // it failed in, as the dial-up dialog expects.
     if (c.state == state::kConnected) c.state = state::kDisconnected;
     queue(handle, c.state, c.error);
-    c.password_file.remove();
+    drop_options_file(c);
     release(c.child);
   }
 
@@ -215,7 +228,7 @@ struct Ras::Impl {
       children.push_back(c->child);
       c->child = {};
     }
-    connections.clear();  // removes the password files
+    connections.clear();  // removes the options files
     for (Ending& e : ending) children.push_back(e.child);
     ending.clear();
     const Clock::time_point deadline = Clock::now() + options.hang_up_grace;
@@ -264,13 +277,13 @@ DialResult Ras::dial(std::string_view entry_name, std::string_view phone_number,
 
   auto c = std::make_unique<Connection>();
   std::string secret = detail::fit_field(password, detail::kPasswordWidth);
-  const bool made = secret.empty() || c->password_file.create(d.options.temp_folder, secret);
+  const bool made = c->options_file.create(d.options.temp_folder, secret);
   detail::wipe_secret(secret);
   if (!made) return {error::kInternal, 0};
 
   std::vector<std::string> argv{d.options.pppd_path};
   for (std::string& a : detail::pppd_arguments(entry, folder == kStandardPeersFolder, peer_path,
-                                               user, number, c->password_file.path())) {
+                                               user, number, c->options_file.path())) {
     argv.push_back(std::move(a));
   }
   const int rc = detail::start_child(argv, /*capture_output=*/true, c->child);
@@ -279,6 +292,7 @@ DialResult Ras::dial(std::string_view entry_name, std::string_view phone_number,
   const ConnectionHandle handle = d.new_handle();
   d.watch(c->child.output_fd);
   d.watch(c->child.exit_fd);
+  d.watch(c->options_file.watch_fd());
   c->notifier = std::move(notifier);
   d.connections.emplace(handle, std::move(c));
   d.queue(handle, state::kOpenPort, error::kNone);
@@ -297,6 +311,7 @@ uint32_t Ras::hang_up(ConnectionHandle connection) {
   if (it == d.connections.end()) return error::kInvalidHandle;
   std::unique_ptr<Connection> c = std::move(it->second);
   d.connections.erase(it);
+  d.drop_options_file(*c);
   if (!c->running) return error::kNone;
 
   ::kill(c->child.pid, SIGTERM);
@@ -308,7 +323,7 @@ uint32_t Ras::hang_up(ConnectionHandle connection) {
   } else {
     d.ending.push_back(Ending{c->child, Clock::now() + d.options.hang_up_grace, false});
   }
-  return error::kNone;  // the password file goes with `c`
+  return error::kNone;
 }
 
 uint32_t Ras::create_phonebook_entry() {
@@ -328,9 +343,12 @@ int Ras::poll() {
   bool known = false;
   for (auto& [handle, c] : d.connections) {
     if (!c->running) continue;
+    if (c->options_file.has_been_read()) d.options_read(handle, *c);
     d.read_output(handle, *c);
     if (detail::reap_child(c->child.pid, status, known)) {
-      d.read_output(handle, *c);  // whatever it printed last
+      // Whatever it did last, in order, before its end.
+      if (c->options_file.has_been_read()) d.options_read(handle, *c);
+      d.read_output(handle, *c);
       d.finish(handle, *c, known, status);
     }
   }

@@ -7,6 +7,10 @@
 // dial() returns at once, and the state changes reach the notifier only from
 // inside poll(), which the runtime's message loop calls.
 //
+// The password reaches pppd only through an owner-only options file in an
+// owner-only folder, removed as soon as pppd has read it; never through a
+// command line or the environment. README.md says how to set up an entry.
+//
 // Errors never throw: every call returns a code (0 = none).
 #pragma once
 

@@ -2,13 +2,14 @@
 // gives pppd, checks where the password came from, and plays the script that
 // its peer file holds.
 //
-// Arguments: file SCRIPT nodetach [user NAME] [set TELEPHONE=NUMBER] [file PASSWORD-FILE]
+// Arguments: file SCRIPT nodetach [user NAME] [set TELEPHONE=NUMBER] [file OPTIONS-FILE]
+// (the options file holds the password, if any).
 //
 // Script lines (a line starting with "#" is a comment):
 //   expect-user TEXT         the user option must be TEXT (rest of the line)
 //   expect-telephone TEXT    the telephone number must be TEXT
 //   expect-password TEXT     the password file must hold TEXT
-//   expect-no-password       no password file may be given
+//   expect-no-password       the options file may hold no password
 //   delay MS                 pause before each later "say" (default 5)
 //   say TEXT                 print TEXT as one line, as pppd logs
 //   sleep MS                 pause
@@ -138,7 +139,7 @@ std::vector<std::string> options_words(const std::string& text) {
 }
 
 // The password may be seen nowhere but in its owner-only file.
-std::string checked_password(const std::string& path) {
+std::optional<std::string> checked_password(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) fail(kSecretLeaked, "no password file");
   if ((st.st_mode & 07777) != 0600 || st.st_uid != ::getuid()) {
@@ -149,8 +150,9 @@ std::string checked_password(const std::string& path) {
     fail(kSecretLeaked, "the password file's folder is open to others");
   }
   const std::vector<std::string> words = options_words(read_file(path));
+  if (words.empty()) return std::nullopt;  // a dial without a password
   if (words.size() != 2 || words[0] != "password") {
-    fail(kExpectationFailed, "the password file holds more than the password option");
+    fail(kExpectationFailed, "the options file holds more than the password option");
   }
   const std::string& password = words[1];
   // Short passwords could turn up by chance inside other texts.
@@ -226,7 +228,7 @@ int main(int argc, char** argv) {
     } else if (word == "expect-password") {
       expect(password, rest, "password");
     } else if (word == "expect-no-password") {
-      if (password) fail(kExpectationFailed, "a password file was given");
+      if (password) fail(kExpectationFailed, "a password was given");
     } else if (word == "delay") {
       delay = std::atol(rest.c_str());
     } else if (word == "say") {

@@ -23,14 +23,15 @@ extern char** environ;
 
 namespace {
 
-const std::string kStartup = "say pppd 2.4.9 started by tester, uid 1000\n";
-const std::string kToConnected = kStartup +
-                                 "say Serial connection established.\n"
-                                 "say Using interface ppp0\n"
-                                 "say Connect: ppp0 <--> /dev/ttyS0\n"
-                                 "say CHAP authentication succeeded\n"
-                                 "say local  IP address 10.64.64.64\n"
-                                 "say remote IP address 10.112.112.112\n";
+// pppd 2.5 prints this line on its log output; 2.4 does not.
+const std::string kStartup = "say pppd 2.5.0 started by tester, uid 1000\n";
+// What pppd 2.4 prints on a good dial.
+const std::string kToConnected = std::string("say Serial connection established.\n")
+                                 + "say Using interface ppp0\n"
+                                   "say Connect: ppp0 <--> /dev/ttyS0\n"
+                                   "say CHAP authentication succeeded\n"
+                                   "say local  IP address 10.64.64.64\n"
+                                   "say remote IP address 10.112.112.112\n";
 
 class RasTest : public ::testing::Test {
  protected:
@@ -53,7 +54,7 @@ class RasTest : public ::testing::Test {
     o.pppd_path = FAKE_PPPD;
     o.peers_folder = (root_ / "peers").string();
     o.temp_folder = (root_ / "tmp").string();
-    o.hang_up_grace = 300ms;
+    o.hang_up_grace = grace_;
     return o;
   }
 
@@ -109,6 +110,7 @@ class RasTest : public ::testing::Test {
   bool password_files_gone() const { return fs::is_empty(root_ / "tmp"); }
 
   fs::path root_;
+  std::chrono::milliseconds grace_ = 300ms;
   std::unique_ptr<Ras> ras_;
   std::vector<DialEvent> events_;
 };
@@ -133,7 +135,7 @@ TEST_F(RasTest, DialsThroughTheStatesToConnectedThenHangsUp) {
   const ConnectStatus up = ras().get_connect_status(r.connection);
   EXPECT_EQ(up.state, state::kConnected);
   EXPECT_EQ(up.error, 0u);
-  EXPECT_TRUE(password_files_gone()) << "removed as soon as pppd has read its options";
+  EXPECT_TRUE(password_files_gone()) << "removed as soon as pppd has read it";
 
   const pid_t pid = child_pid();
   ASSERT_GT(pid, 0);
@@ -227,7 +229,7 @@ TEST_F(RasTest, ExitStatusesBecomeErrorCodes) {
     uint32_t error;
   };
   const Case cases[] = {
-      {"exit 42\n", state::kOpenPort, 1042},                           // undocumented status
+      {"exit 42\n", state::kConnectDevice, 1042},  // an undocumented status
       {kStartup + "say Connect script failed\nexit 8\n", state::kConnectDevice, 676},
       {kToConnected + "say Modem hangup\nexit 16\n", state::kDisconnected, 628},  // link dropped
       {kStartup + "exit 0\n", state::kConnectDevice, 629},
@@ -245,9 +247,12 @@ TEST_F(RasTest, ExitStatusesBecomeErrorCodes) {
 }
 
 TEST_F(RasTest, HangUpWhileDialingEndsPppd) {
-  peer("isp", pidfile_line() + kStartup + "wait\n");
+  // pppd 2.4 says nothing while its dial script runs: the dial is at
+  // ConnectDevice once pppd has read its options file.
+  peer("isp", pidfile_line() + "wait\n");
   const DialResult r = dial("isp");
   ASSERT_TRUE(pump_until([&] { return reached(state::kConnectDevice); }));
+  EXPECT_TRUE(password_files_gone());
   const pid_t pid = child_pid();
   ASSERT_GT(pid, 0);
   EXPECT_EQ(ras().hang_up(r.connection), 0u);
@@ -257,6 +262,7 @@ TEST_F(RasTest, HangUpWhileDialingEndsPppd) {
 }
 
 TEST_F(RasTest, HangUpKillsAPppdThatIgnoresTerm) {
+  grace_ = 800ms;
   peer("isp", pidfile_line() + "ignore-term\n" + kToConnected + "wait\n");
   const DialResult r = dial("isp");
   ASSERT_TRUE(pump_until([&] { return reached(state::kConnected); }));
@@ -264,7 +270,7 @@ TEST_F(RasTest, HangUpKillsAPppdThatIgnoresTerm) {
   ASSERT_GT(pid, 0);
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(ras().hang_up(r.connection), 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 250ms) << "the UI is not held for the grace";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms) << "the UI is not held for the grace";
   EXPECT_FALSE(process_gone(pid));
   EXPECT_TRUE(pump_until([&] { return process_gone(pid); }, 2000ms)) << "killed after the grace, reaped";
 }
