@@ -1,0 +1,42 @@
+#include "ftp/remote_find.h"
+
+#include "platform/kernel32/local_time.h"
+#include "platform/wininet/wininet.h"
+
+namespace ftp {
+
+namespace {
+
+win32_find_data from_remote(const platform::wininet::FindData& d) {
+  win32_find_data r;
+  r.dwfileattributes = d.attributes;
+  r.nfilesizehigh = static_cast<uint32_t>(d.size >> 32);
+  r.nfilesizelow = static_cast<uint32_t>(d.size);
+  r.cfilename = d.name;
+  // Records show times on this machine's clock. A LIST time is already a
+  // clock reading, so it is kept as it reads; an MLSD time is UTC.
+  uint64_t t = d.last_write_time;
+  if (t != 0 && !d.time_is_utc) t = platform::kernel32::local_file_time_to_file_time(t);
+  r.ftlastwritetime = filetime::from(t);
+  return r;
+}
+
+}  // namespace
+
+uint32_t remote_find_first(uint32_t connection, const std::string& mask, win32_find_data& data) {
+  auto result = platform::wininet::ftp_find_first_file(connection, mask);
+  if (result.find == 0 || !result.entry) return 0;
+  data = from_remote(*result.entry);
+  return result.find;
+}
+
+bool remote_find_next(uint32_t find, win32_find_data& data) {
+  auto entry = platform::wininet::internet_find_next_file(find);
+  if (!entry) return false;
+  data = from_remote(*entry);
+  return true;
+}
+
+void remote_find_close(uint32_t find) { platform::wininet::internet_close_handle(find); }
+
+}  // namespace ftp
