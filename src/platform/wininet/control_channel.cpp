@@ -1,0 +1,98 @@
+#include "platform/wininet/control_channel.h"
+
+#include "platform/wininet/errors.h"
+
+namespace platform::wininet {
+
+bool has_line_break(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+ControlChannel::ControlChannel(Socket socket, std::chrono::milliseconds reply_timeout, Log log)
+    : socket_(std::move(socket)), reply_timeout_(reply_timeout), log_(std::move(log)) {
+  local_ = local_endpoint(socket_.fd());
+  peer_ = peer_endpoint(socket_.fd());
+}
+
+void ControlChannel::log(std::string_view prefix, std::string_view line) const {
+  if (!log_) return;
+  std::string text(prefix);
+  text += line;
+  log_(text);
+}
+
+void ControlChannel::fail() {
+  broken_ = true;
+  socket_.reset();
+}
+
+void ControlChannel::close() { fail(); }
+
+bool ControlChannel::send(std::string_view command, bool secret) {
+  if (has_line_break(command)) {
+    set_last_error(Error::invalid_argument);
+    return false;
+  }
+  if (broken_) {
+    set_last_error(Error::connection_lost);
+    return false;
+  }
+  if (secret) {
+    const std::size_t space = command.find(' ');
+    log("> ", std::string(command.substr(0, space)) + " ****");
+  } else {
+    log("> ", command);
+  }
+  std::string line(command);
+  line += "\r\n";
+  const IoResult r = send_all(socket_.fd(), line, reply_timeout_);
+  if (!r.ok()) {
+    set_last_error(r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost, r.error);
+    fail();
+    return false;
+  }
+  return true;
+}
+
+std::optional<Reply> ControlChannel::read_reply() { return read_reply(reply_timeout_); }
+
+std::optional<Reply> ControlChannel::read_reply(std::chrono::milliseconds timeout) {
+  if (broken_) {
+    set_last_error(Error::connection_lost);
+    return std::nullopt;
+  }
+  const Deadline deadline = deadline_after(timeout);
+  char buffer[4096];
+  for (;;) {
+    if (!pending_.empty()) {
+      const std::size_t used = reader_.feed(pending_);
+      pending_.erase(0, used);
+    }
+    if (reader_.state() == ReplyReader::State::complete) {
+      Reply reply = reader_.take();
+      for (const std::string& line : reply.lines) log("< ", line);
+      // 421: the server is closing the connection.
+      if (reply.code == 421) fail();
+      return reply;
+    }
+    if (reader_.state() == ReplyReader::State::malformed) {
+      set_last_error(Error::protocol_error);
+      fail();
+      return std::nullopt;
+    }
+    const IoResult r = receive_some(socket_.fd(), buffer, sizeof buffer, deadline);
+    if (!r.ok()) {
+      set_last_error(r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost, r.error);
+      fail();
+      return std::nullopt;
+    }
+    pending_.append(buffer, r.bytes);
+  }
+}
+
+std::optional<Reply> ControlChannel::command(std::string_view command, bool secret) {
+  if (!send(command, secret)) return std::nullopt;
+  return read_reply();
+}
+
+}  // namespace platform::wininet

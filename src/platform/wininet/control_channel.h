@@ -1,0 +1,55 @@
+// The control connection: one command line out, one reply back, each wait
+// bounded by the reply time-out. A time-out, a lost connection or a
+// malformed reply breaks the channel for good, since nothing that follows
+// could be matched to its command any more.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/wininet/reply.h"
+#include "platform/wininet/socket.h"
+
+namespace platform::wininet {
+
+class ControlChannel {
+ public:
+  using Log = std::function<void(std::string_view)>;
+
+  ControlChannel(Socket socket, std::chrono::milliseconds reply_timeout, Log log);
+
+  // Sends "command\r\n". A command holding CR, LF or NUL is never sent
+  // (invalid_argument). A secret command is logged with its argument masked.
+  bool send(std::string_view command, bool secret = false);
+  // The next reply; nullopt with the last error set when none came in time.
+  std::optional<Reply> read_reply();
+  std::optional<Reply> read_reply(std::chrono::milliseconds timeout);
+  // send() then read_reply().
+  std::optional<Reply> command(std::string_view command, bool secret = false);
+
+  bool broken() const { return broken_; }
+  void close();
+  int fd() const { return socket_.fd(); }
+  const std::optional<Endpoint>& local() const { return local_; }
+  const std::optional<Endpoint>& peer() const { return peer_; }
+
+ private:
+  void log(std::string_view prefix, std::string_view line) const;
+  void fail();
+
+  Socket socket_;
+  std::chrono::milliseconds reply_timeout_;
+  Log log_;
+  ReplyReader reader_;
+  std::string pending_;  // bytes received after the last complete reply
+  std::optional<Endpoint> local_;
+  std::optional<Endpoint> peer_;
+  bool broken_ = false;
+};
+
+// True when s holds a byte that must never appear in a command (CR, LF, NUL).
+bool has_line_break(std::string_view s);
+
+}  // namespace platform::wininet

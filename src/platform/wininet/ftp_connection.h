@@ -1,0 +1,73 @@
+// One logged-in FTP control connection and the operations the session
+// object needs of it. Not thread-safe: the handle layer runs one operation
+// per connection at a time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/wininet/control_channel.h"
+#include "platform/wininet/data_channel.h"
+#include "platform/wininet/name_codec.h"
+#include "platform/wininet/wininet.h"
+
+namespace platform::wininet {
+
+struct ConnectRequest {
+  std::string server;
+  uint16_t port = 21;
+  std::string user;
+  std::string password;
+  bool passive = false;
+};
+
+class FtpConnection {
+ public:
+  // Connects and logs in; nullptr with the last error set.
+  static std::unique_ptr<FtpConnection> open(const ConnectRequest& request, const Options& options);
+  ~FtpConnection();
+
+  std::optional<std::string> current_directory();
+  bool set_current_directory(std::string_view directory);
+  // The entries of the current folder; nullopt when the listing failed.
+  std::optional<std::vector<FindData>> list();
+  bool get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists, bool ascii);
+  bool put_file(const std::string& local_path, std::string_view remote, bool ascii);
+  bool delete_file(std::string_view remote);
+  // QUIT (briefly waiting for the goodbye) and close.
+  void quit();
+
+  const NameCodec& codec() const { return codec_; }
+  const std::map<std::string, std::string>& features() const { return features_; }
+
+ private:
+  FtpConnection(std::unique_ptr<ControlChannel> control, const Options& options, bool passive, NameCodec codec);
+
+  bool login(const ConnectRequest& request);
+  bool choose_code_page();
+  // A remote name as the server's bytes, or nullopt (invalid_argument or
+  // name_not_encodable).
+  std::optional<std::string> server_name(std::string_view name) const;
+  // A simple command that must be answered with a 2xx reply.
+  bool expect_completion(const std::string& command);
+  bool set_type(bool ascii);
+  // Reads the reply that ends a transfer; true for 2xx.
+  bool final_reply();
+  // After a transfer that went wrong on our side: wait for the server's
+  // reply so the next command is not answered by it.
+  void drain_after_failure();
+
+  std::unique_ptr<ControlChannel> control_;
+  Options options_;
+  DataChannel data_;
+  NameCodec codec_;
+  std::map<std::string, std::string> features_;
+  enum class Type { unknown, ascii, binary } type_ = Type::unknown;
+  bool mlsd_works_ = true;
+};
+
+}  // namespace platform::wininet

@@ -1,0 +1,34 @@
+#include "platform/wininet/listing.h"
+
+namespace platform::wininet {
+
+bool is_safe_raw_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\0\r\n", 4)) == std::string_view::npos;
+}
+
+bool is_safe_entry_name(std::string_view name) {
+  return is_safe_raw_name(name) && name.find('\\') == std::string_view::npos;
+}
+
+std::optional<ListingEntry> parse_list_line(std::string_view line, const text::DateTime& now_utc) {
+  if (auto entry = parse_unix_line(line, now_utc)) return entry;
+  return parse_dos_line(line);
+}
+
+std::vector<ListingEntry> parse_listing(std::string_view body, ListingFormat format,
+                                        const text::DateTime& now_utc) {
+  std::vector<ListingEntry> entries;
+  while (!body.empty()) {
+    const std::size_t nl = body.find('\n');
+    std::string_view line = body.substr(0, nl);
+    body.remove_prefix(nl == std::string_view::npos ? body.size() : nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    auto entry = format == ListingFormat::mlsd ? parse_mlsd_line(line) : parse_list_line(line, now_utc);
+    if (entry) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+}  // namespace platform::wininet

@@ -1,0 +1,85 @@
+// MLSD lines (RFC 3659, section 7): "fact=value;...; name". The facts end at
+// the first blank; everything after that one blank is the name, blanks and
+// semicolons included.
+#include <charconv>
+
+#include "platform/wininet/file_time.h"
+#include "platform/wininet/listing.h"
+
+namespace platform::wininet {
+
+namespace {
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+template <typename T>
+std::optional<T> parse_number(std::string_view s) {
+  T value{};
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+// "YYYYMMDDHHMMSS" with optional ".sss" fractions (dropped), UTC.
+std::optional<uint64_t> parse_mlsd_time(std::string_view v) {
+  if (const std::size_t dot = v.find('.'); dot != std::string_view::npos) v = v.substr(0, dot);
+  if (v.size() != 14) return std::nullopt;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  auto field = [&](std::size_t at, std::size_t len) { return *parse_number<int>(v.substr(at, len)); };
+  text::DateTime t{field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2), field(12, 2)};
+  return file_time_from_datetime(t);
+}
+
+}  // namespace
+
+std::optional<ListingEntry> parse_mlsd_line(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::size_t space = line.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  std::string_view facts = line.substr(0, space);
+  ListingEntry entry;
+  entry.name = std::string(line.substr(space + 1));
+  if (!is_safe_raw_name(entry.name)) return std::nullopt;
+
+  std::string type;
+  std::optional<uint64_t> size;
+  while (!facts.empty()) {
+    const std::size_t semi = facts.find(';');
+    std::string_view fact = facts.substr(0, semi);
+    facts.remove_prefix(semi == std::string_view::npos ? facts.size() : semi + 1);
+    const std::size_t eq = fact.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string key = lower_ascii(fact.substr(0, eq));
+    const std::string_view value = fact.substr(eq + 1);
+    if (key == "type") {
+      type = lower_ascii(value);
+    } else if (key == "size") {
+      size = parse_number<uint64_t>(value);
+    } else if (key == "modify") {
+      entry.modified = parse_mlsd_time(value);
+      entry.modified_is_utc = entry.modified.has_value();
+    }
+  }
+
+  if (type == "dir") {
+    entry.is_folder = true;
+  } else if (type == "file" || type.empty()) {
+    entry.size = size.value_or(0);
+  } else if (type.starts_with("os.unix=slink") || type.starts_with("os.unix=symlink")) {
+    entry.is_link = true;
+    entry.size = size.value_or(0);
+  } else {
+    return std::nullopt;  // cdir, pdir and kinds we cannot transfer
+  }
+  return entry;
+}
+
+}  // namespace platform::wininet

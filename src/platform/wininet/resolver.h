@@ -1,0 +1,18 @@
+// Server names to addresses: numeric IPv4 and IPv6 forms ("127.0.0.1",
+// "::1", "[::1]") directly, host names through getaddrinfo with a deadline.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/wininet/errors.h"
+#include "platform/wininet/socket.h"
+
+namespace platform::wininet {
+
+// The addresses to try in order; empty with `error` set on failure
+// (invalid_argument, name_not_resolved or timeout).
+std::vector<Endpoint> resolve(std::string_view server, uint16_t port, Deadline deadline, Error& error);
+
+}  // namespace platform::wininet

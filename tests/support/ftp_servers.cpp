@@ -1,0 +1,270 @@
+#include "support/ftp_servers.h"
+
+#include <arpa/inet.h>
+#include <crypt.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace test_support {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> read_lines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Reads one line from fd within the time limit.
+std::string read_line(int fd, std::chrono::milliseconds limit) {
+  std::string line;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) continue;
+    char c;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return line;
+    line.push_back(c);
+  }
+  return line;
+}
+
+uint16_t free_port(const std::string& host) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+  socklen_t len = sizeof a;
+  uint16_t port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+    port = ntohs(a.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+// Waits until something answers "220" on host:port.
+bool answers_greeting(const std::string& host, uint16_t port, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      const std::string line = read_line(fd, 2000ms);
+      close(fd);
+      if (line.rfind("220", 0) == 0) return true;
+    } else {
+      close(fd);
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+}  // namespace
+
+FtpServerProcess::~FtpServerProcess() { stop(); }
+
+int FtpServerProcess::spawn(const std::vector<std::string>& argv) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  const int err = open(output_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const int rc = posix_spawn(&pid_, args[0], &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(out[1]);
+  if (err >= 0) close(err);
+  if (rc != 0) {
+    pid_ = -1;
+    close(out[0]);
+    return -1;
+  }
+  return out[0];
+}
+
+void FtpServerProcess::stop() {
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGTERM);
+  const auto end = std::chrono::steady_clock::now() + 3s;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  // Session processes of the group that outlived their parent.
+  kill(-pid_, SIGKILL);
+  pid_ = -1;
+  port_ = 0;
+}
+
+void FtpServerProcess::clear_commands() const {
+  std::ofstream(command_log_, std::ios::trunc);
+}
+
+std::string FtpServerProcess::server_output() const {
+  std::ifstream in(output_);
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::ifstream sys(work_ / "system.log");
+  s << sys.rdbuf();
+  return s.str();
+}
+
+uint16_t PyFtpdServer::start(const std::filesystem::path& root, const std::string& user,
+                             const std::string& password) {
+  std::vector<std::string> argv = {"/usr/bin/python3", FTPW_TEST_SUPPORT_DIR "/pyftpd_server.py",
+                                   "--host", host_, "--root", root.string(), "--user", user,
+                                   "--password", password, "--log", command_log_.string()};
+  if (!options_.utf8) argv.push_back("--no-utf8");
+  if (!options_.mlsd) argv.push_back("--no-mlsd");
+  const int out = spawn(argv);
+  if (out < 0) return 0;
+  const std::string line = read_line(out, 10s);
+  close(out);
+  if (line.rfind("PORT ", 0) != 0) {
+    stop();
+    return 0;
+  }
+  port_ = static_cast<uint16_t>(std::stoi(line.substr(5)));
+  return port_;
+}
+
+std::vector<std::string> PyFtpdServer::commands() const { return read_lines(command_log_); }
+
+bool ProFtpdServer::write_config(const std::filesystem::path& root, const std::string& user,
+                                 const std::string& password, uint16_t port) {
+  const bool as_root = geteuid() == 0;
+  const passwd* pw = getpwuid(geteuid());
+  const group* gr = getgrgid(getegid());
+  if (!pw || !gr) return false;
+
+  std::random_device rd;
+  const std::string salt = "$6$" + std::to_string(rd()) + "$";
+  const char* hash = crypt(password.c_str(), salt.c_str());
+  if (!hash || hash[0] == '*') return false;
+  const auto passwd_file = work_ / "passwd";
+  {
+    std::ofstream p(passwd_file, std::ios::trunc);
+    p << user << ':' << hash << ':' << geteuid() << ':' << getegid() << "::" << root.string() << ":/bin/sh\n";
+  }
+  // ProFTPD refuses a password file that others can read.
+  chmod(passwd_file.c_str(), 0600);
+
+  std::ofstream c(work_ / "proftpd.conf", std::ios::trunc);
+  c << "ServerType standalone\n"
+    << "ServerName \"test\"\n"
+    << "Port " << port << "\n"
+    << "DefaultAddress " << host_ << "\n"
+    << "SocketBindTight on\n"
+    << "PidFile " << (work_ / "proftpd.pid").string() << "\n"
+    << "ScoreboardFile " << (work_ / "scoreboard").string() << "\n"
+    << "DelayEngine off\n"
+    << "WtmpLog off\n"
+    << "UseReverseDNS off\n"
+    << "RequireValidShell off\n"
+    << "UseFtpUsers off\n"
+    << "AuthPAM off\n"
+    << "AuthOrder mod_auth_file.c\n"
+    << "AuthUserFile " << passwd_file.string() << "\n"
+    << "AllowOverwrite on\n"
+    << "Umask 022\n"
+    << "MaxInstances 30\n"
+    << "TimeoutIdle 60\n"
+    << "SystemLog " << (work_ / "system.log").string() << "\n"
+    << "TransferLog none\n"
+    << "LogFormat commands \"%m %J\"\n"
+    << "ExtendedLog " << command_log_.string() << " ALL commands\n";
+  if (as_root) {
+    // Run sessions as the user that owns the test's files; lock the user into the root.
+    c << "User " << pw->pw_name << "\nGroup " << gr->gr_name << "\nRootLogin on\nDefaultRoot ~\n";
+  }
+  login_folder_ = as_root ? "/" : root.string();
+  return static_cast<bool>(c);
+}
+
+uint16_t ProFtpdServer::start(const std::filesystem::path& root, const std::string& user,
+                              const std::string& password) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const uint16_t port = free_port(host_);
+    if (port == 0 || !write_config(root, user, password, port)) return 0;
+    const int out = spawn({"/usr/sbin/proftpd", "-n", "-q", "-c", (work_ / "proftpd.conf").string()});
+    if (out < 0) return 0;
+    close(out);
+    if (answers_greeting(host_, port, 5s)) {
+      port_ = port;
+      clear_commands();
+      return port_;
+    }
+    stop();  // most likely the port was taken meanwhile: try another
+  }
+  return 0;
+}
+
+std::vector<std::string> ProFtpdServer::commands() const {
+  std::vector<std::string> out;
+  for (std::string line : read_lines(command_log_)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    const std::string verb = line.substr(0, line.find(' '));
+    if (verb.find('_') != std::string::npos) continue;  // internal pseudo-commands such as OPTS_UTF8
+    if (verb == "PASS") line = "PASS ****";
+    out.push_back(line);
+  }
+  return out;
+}
+
+bool have_ipv6_loopback() {
+  const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace test_support

@@ -1,0 +1,77 @@
+"""A pyftpdlib server for tests: one user with full rights on a root folder,
+active and passive mode, a log of every command received, and switches for
+a server without UTF-8 (names passed through as raw bytes, e.g. GBK) and
+one without MLSD. Prints "PORT <n>" once it listens, then serves until
+terminated.
+
+Run with Debian's /usr/bin/python3, which sees python3-pyftpdlib.
+"""
+import argparse
+import logging
+import sys
+import warnings
+
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore", DeprecationWarning)
+    import asynchat
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--no-utf8", action="store_true")
+    parser.add_argument("--no-mlsd", action="store_true")
+    args = parser.parse_args()
+
+    logging.basicConfig(level=logging.CRITICAL)
+    command_log = open(args.log, "ab", buffering=0)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+
+    class Handler(FTPHandler):
+        # Names travel as the bytes on disk, so a GBK name stays GBK.
+        unicode_errors = "surrogateescape"
+        auth_failed_timeout = 0
+
+        def push(self, s):
+            # Replies that quote a path must carry its bytes too.
+            asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
+
+        def pre_process_command(self, line, cmd, arg):
+            shown = "PASS ****" if cmd == "PASS" else line
+            command_log.write(shown.encode("utf8", "surrogateescape") + b"\n")
+            super().pre_process_command(line, cmd, arg)
+
+        def ftp_FEAT(self, line):
+            if not args.no_utf8:
+                return super().ftp_FEAT(line)
+            push = self.push
+            self.push = lambda data: push(data.replace(" UTF8\r\n", ""))
+            try:
+                return super().ftp_FEAT(line)
+            finally:
+                del self.push
+
+    Handler.authorizer = authorizer
+    if args.no_mlsd:
+        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+
+    server = FTPServer((args.host, 0), Handler)
+    print("PORT %d" % server.socket.getsockname()[1], flush=True)
+    try:
+        server.serve_forever(handle_exit=True)
+    finally:
+        server.close_all()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
