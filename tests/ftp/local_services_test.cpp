@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ftp/nvo_ftp.h"
+#include "ftp/uo_ftp.h"
 #include "in_temp_folder.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/shell/shell.h"
@@ -71,4 +72,21 @@ TEST_F(LocalServices, OpeningAFileFollowsTheShellsResult) {
   for (int i = 0; i < 200 && !std::filesystem::exists(dir_ / "opened"); ++i) ::usleep(10000);
   EXPECT_EQ(test_support::read_file(dir_ / "opened"), (dir_ / "-n notes; rm x.txt").string());
   platform::shell::set_programs(saved);
+}
+
+TEST(UoFtp, OnePictureOfTheObjectsOwnSize) {
+  platform::runtime::Design design;
+  design.name = "uo_1";
+  design.x = 457;
+  design.y = 820;
+  design.visible = false;
+  ftp::uo_ftp uo_1(design);
+  EXPECT_EQ(uo_1.width(), 178);
+  EXPECT_EQ(uo_1.height(), 156);
+  ASSERT_EQ(uo_1.controls().size(), 1u);
+  EXPECT_EQ(uo_1.p_1().name(), "p_1");
+  EXPECT_EQ(uo_1.p_1().picture_name(), "ftp.bmp");
+  EXPECT_EQ(uo_1.p_1().width(), 165);
+  EXPECT_EQ(uo_1.p_1().height(), 144);
+  EXPECT_TRUE(uo_1.connectftp("a", "b", 1));
 }
