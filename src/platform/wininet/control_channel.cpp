@@ -8,6 +8,14 @@ bool has_line_break(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+std::string mask_secret(std::string text, std::string_view secret) {
+  if (secret.size() < 3) return text;
+  for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4)) {
+    text.replace(at, secret.size(), "****");
+  }
+  return text;
+}
+
 ControlChannel::ControlChannel(Socket socket, std::chrono::milliseconds reply_timeout, Log log)
     : socket_(std::move(socket)), reply_timeout_(reply_timeout), log_(std::move(log)) {
   local_ = local_endpoint(socket_.fd());
@@ -18,7 +26,7 @@ void ControlChannel::log(std::string_view prefix, std::string_view line) const {
   if (!log_) return;
   std::string text(prefix);
   text += line;
-  log_(text);
+  log_(mask_secret(std::move(text), secret_));
 }
 
 void ControlChannel::fail() {

@@ -29,6 +29,10 @@ class ControlChannel {
   // send() then read_reply().
   std::optional<Reply> command(std::string_view command, bool secret = false);
 
+  // While set, the text is masked in every logged line (a server may echo
+  // the password in its reply to PASS).
+  void set_secret(std::string secret) { secret_ = std::move(secret); }
+
   bool broken() const { return broken_; }
   void close();
   int fd() const { return socket_.fd(); }
@@ -46,10 +50,14 @@ class ControlChannel {
   std::string pending_;  // bytes received after the last complete reply
   std::optional<Endpoint> local_;
   std::optional<Endpoint> peer_;
+  std::string secret_;
   bool broken_ = false;
 };
 
 // True when s holds a byte that must never appear in a command (CR, LF, NUL).
 bool has_line_break(std::string_view s);
+
+// text with every occurrence of secret (when it is 3 bytes or longer) shown as "****".
+std::string mask_secret(std::string text, std::string_view secret);
 
 }  // namespace platform::wininet

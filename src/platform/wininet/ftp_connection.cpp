@@ -31,16 +31,6 @@ text::DateTime utc_now() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-// A server that echoes the password in its reply must not carry it into
-// error texts.
-std::string without_secret(std::string text, const std::string& secret) {
-  if (secret.size() < 3) return text;
-  for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4)) {
-    text.replace(at, secret.size(), "****");
-  }
-  return text;
-}
-
 }  // namespace
 
 FtpConnection::FtpConnection(std::unique_ptr<ControlChannel> control, const Options& options, bool passive,
@@ -99,11 +89,13 @@ bool FtpConnection::login(const ConnectRequest& request) {
   reply = control_->command("USER " + user);
   if (!reply) return false;
   if (reply->code == 331) {
+    control_->set_secret(password);
     reply = control_->command("PASS " + password, /*secret=*/true);
+    control_->set_secret({});
     if (!reply) return false;
   }
   if (reply->code != 230 && reply->code != 202) {
-    set_last_error_reply(Error::login_failed, reply->code, without_secret(reply->text(), password));
+    set_last_error_reply(Error::login_failed, reply->code, mask_secret(reply->text(), password));
     return false;
   }
 

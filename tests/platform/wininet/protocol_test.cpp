@@ -1,0 +1,335 @@
+// Protocol edge cases against the scripted server: odd and endless replies,
+// servers that go silent or drop a transfer, a passive reply naming another
+// host, a data connection from another address, and the bytes of ASCII mode
+// on the wire.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "client_helpers.h"
+#include "support/scripted_ftp_server.h"
+#include "support/temp_dir.h"
+
+using namespace wininet_test;
+using namespace std::chrono_literals;
+using test_support::read_file;
+using test_support::ScriptedFtpServer;
+using test_support::ScriptedSession;
+using test_support::TempDir;
+using test_support::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+Options options_with(std::chrono::milliseconds reply, std::chrono::milliseconds data = 2000ms) {
+  Options o = quick_options();
+  o.reply_timeout = reply;
+  o.data_timeout = data;
+  return o;
+}
+
+Connection connect_to(const ScriptedFtpServer& server, Options options = options_with(2000ms),
+                      uint32_t flags = 0) {
+  return Connection("127.0.0.1", server.port(), "alice", "s3cret!", options, flags);
+}
+
+bool has_part_files(const fs::path& folder) {
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().filename().string().find(".part-") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(Protocol, MultiLineRepliesWithOddLines) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.reply("220-Welcome\r\n220-  to the\r\n330 not the end\r\n220 server");
+    s.expect("USER");
+    s.reply("331-Password\r\n331-required\r\n331 now");
+    s.expect("PASS");
+    s.reply("230 ok");
+    s.expect("FEAT");
+    s.reply("211-Features:\r\n EPRT\r\n211 End");
+    s.expect("PWD");
+    s.reply("257-\"/not\" this one\r\n257 \"/a \"\"b\"\"\" is current");
+    s.expect("QUIT");
+    s.reply("221 bye");
+  });
+  {
+    Connection c = connect_to(server);
+    ASSERT_NE(c.connection, 0u) << error_name(last_error().code);
+    // A multi-line 257: the path is read from its first line.
+    EXPECT_EQ(ftp_get_current_directory(c), "/not");
+  }
+  EXPECT_EQ(server.failures(), "");
+  // No UTF8 offered: no OPTS.
+  EXPECT_EQ(server.commands(), (std::vector<std::string>{"USER alice", "PASS s3cret!", "FEAT", "PWD", "QUIT"}));
+}
+
+TEST(Protocol, SilentServerTimesOut) {
+  ScriptedFtpServer server([](ScriptedSession& s) { s.stay_silent(); });
+  const auto start = std::chrono::steady_clock::now();
+  Connection c = connect_to(server, options_with(300ms));
+  EXPECT_EQ(c.connection, 0u);
+  EXPECT_EQ(last_error().code, Error::timeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST(Protocol, ServerThatStopsAnsweringBreaksTheConnectionOnce) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("PWD");
+    s.stay_silent();
+  });
+  Connection c = connect_to(server, options_with(300ms));
+  ASSERT_NE(c.connection, 0u);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ftp_get_current_directory(c));
+  EXPECT_EQ(last_error().code, Error::timeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  // The next call fails at once instead of waiting again.
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ftp_set_current_directory(c, "x"));
+  EXPECT_EQ(last_error().code, Error::connection_lost);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+}
+
+TEST(Protocol, EndlessReplyIsRejected) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("PWD");
+    s.send_raw("257-start\r\n");
+    const std::string line = std::string(200, 'x') + "\r\n";
+    for (int i = 0; i < 4000; ++i) s.send_raw(line);
+  });
+  Connection c = connect_to(server);
+  ASSERT_NE(c.connection, 0u);
+  EXPECT_FALSE(ftp_get_current_directory(c));
+  EXPECT_EQ(last_error().code, Error::protocol_error);
+}
+
+TEST(Protocol, PassiveReplyNamingAnotherHostIsNotFollowed) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("EPSV");
+    s.reply("500 EPSV not understood");
+    s.expect("PASV");
+    const uint16_t port = s.listen_passive();
+    s.reply("227 Entering Passive Mode (10,255,255,1," + std::to_string(port / 256) + "," +
+            std::to_string(port % 256) + ")");
+    const int fd = s.accept_passive();
+    s.expect("LIST");
+    if (fd < 0) return s.reply("425 no connection came");
+    s.reply("150 here it comes");
+    ScriptedSession::send_data(fd,
+                               "01-02-26  03:04PM       <DIR>          folder name\r\n"
+                               "01-02-26  03:05PM                 1234 file.txt\r\n");
+    ScriptedSession::close_fd(fd);
+    s.reply("226 done");
+    // EPSV failed once: the next transfer goes straight to PASV.
+    s.expect("PASV");
+    s.reply("227 (10,255,255,1,0,21)");
+  });
+  Connection c = connect_to(server, options_with(2000ms), kFlagPassive);
+  ASSERT_NE(c.connection, 0u);
+  const auto entries = list_all(c);
+  ASSERT_EQ(entries.size(), 2u) << error_name(last_error().code) << " " << server.failures();
+  EXPECT_EQ(entries[0].name, "folder name");
+  EXPECT_EQ(entries[0].attributes, kAttributeDirectory);
+  EXPECT_EQ(entries[1].size, 1234u);
+  // Port 21 on our own loopback has no server: the connect fails, nothing hangs.
+  EXPECT_FALSE(ftp_find_first_file(c).find);
+  EXPECT_EQ(server.failures(), "");
+}
+
+TEST(Protocol, DataConnectionFromAnotherAddressIsRefused) {
+  std::mutex mutex;
+  std::string foreign_saw = "not run";
+  ScriptedFtpServer server([&](ScriptedSession& s) {
+    s.login();
+    s.expect_port();
+    s.expect("LIST");
+    s.reply("150 listing");
+    // 127.0.0.2 plays another host: the client must hang up on it...
+    const int foreign = s.connect_data("127.0.0.2");
+    ScriptedSession::send_data(foreign, "-rw-r--r-- 1 u g 6 Jan  1  2020 evil.txt\r\n");
+    const std::string seen = ScriptedSession::receive_data(foreign, 1000ms);
+    {
+      std::lock_guard lock(mutex);
+      foreign_saw = foreign < 0 ? "no connection" : seen.empty() ? "closed" : seen;
+    }
+    ScriptedSession::close_fd(foreign);
+    // ...and still take the server's own connection.
+    const int fd = s.connect_data("127.0.0.1");
+    ScriptedSession::send_data(fd, "-rw-r--r-- 1 u g 4 Jan  1  2020 good.txt\r\n");
+    ScriptedSession::close_fd(fd);
+    s.reply("226 done");
+  });
+  Connection c = connect_to(server);
+  ASSERT_NE(c.connection, 0u);
+  const auto entries = list_all(c);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "good.txt");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(foreign_saw, "closed");
+  EXPECT_EQ(server.failures(), "");
+}
+
+TEST(Protocol, OnlyAForeignDataConnectionTimesOut) {
+  TempDir local;
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("TYPE");
+    s.reply("200 ok");
+    s.expect_port();
+    s.expect("RETR");
+    s.reply("150 sending");
+    const int foreign = s.connect_data("127.0.0.2");
+    ScriptedSession::send_data(foreign, "evil bytes");
+    std::this_thread::sleep_for(700ms);  // past the client's data time-out
+    ScriptedSession::close_fd(foreign);
+    s.reply("425 could not open data connection");
+    s.expect("PWD");
+    s.reply("257 \"/\"");
+  });
+  Connection c = connect_to(server, options_with(2000ms, 300ms));
+  ASSERT_NE(c.connection, 0u);
+  EXPECT_FALSE(ftp_get_file(c, "file.bin", local / "file.bin", true, kTransferBinary));
+  EXPECT_EQ(last_error().code, Error::timeout);
+  EXPECT_FALSE(fs::exists(local / "file.bin"));
+  EXPECT_FALSE(has_part_files(local.path()));
+  // The server's late 425 was read, so the next command gets its own reply.
+  EXPECT_EQ(ftp_get_current_directory(c), "/");
+  EXPECT_EQ(server.failures(), "");
+}
+
+TEST(Protocol, Reply125StartsATransferToo) {
+  TempDir local;
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("TYPE");
+    s.reply("200 ok");
+    s.expect_port();
+    s.expect("RETR");
+    s.reply("125 Data connection already open; transfer starting");
+    const int fd = s.connect_data();
+    ScriptedSession::send_data(fd, "payload");
+    ScriptedSession::close_fd(fd);
+    s.reply("250 Transfer complete");
+  });
+  Connection c = connect_to(server);
+  ASSERT_TRUE(ftp_get_file(c, "f", local / "f", true, kTransferBinary)) << error_name(last_error().code);
+  EXPECT_EQ(read_file(local / "f"), "payload");
+}
+
+TEST(Protocol, TransferCutOffLeavesNoFileAndKeepsTheOldOne) {
+  TempDir local;
+  write_file(local / "keep.bin", "old contents");
+  // First the server drops everything half-way; then it ends the data
+  // cleanly but reports a failure.
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    static int run = 0;
+    s.login();
+    s.expect("TYPE");
+    s.reply("200 ok");
+    s.expect_port();
+    s.expect("RETR");
+    s.reply("150 sending");
+    const int fd = s.connect_data();
+    ScriptedSession::send_data(fd, "half of it");
+    ScriptedSession::close_fd(fd);
+    if (run++ == 1) s.reply("451 local error in processing");
+  });
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    Connection c = connect_to(server);
+    ASSERT_NE(c.connection, 0u);
+    EXPECT_FALSE(ftp_get_file(c, "f", local / "new.bin", true, kTransferBinary));
+    EXPECT_FALSE(fs::exists(local / "new.bin"));
+    EXPECT_EQ(last_error().code, attempt == 0 ? Error::connection_lost : Error::server_refused);
+  }
+  Connection c = connect_to(server);
+  EXPECT_FALSE(ftp_get_file(c, "f", local / "keep.bin", false, kTransferBinary));
+  EXPECT_EQ(read_file(local / "keep.bin"), "old contents");
+  EXPECT_FALSE(has_part_files(local.path()));
+}
+
+TEST(Protocol, AsciiModeSendsAndReadsCrLf) {
+  TempDir local;
+  write_file(local / "up.txt", "a\nb\r\nc");
+  std::mutex mutex;
+  std::string received;
+  ScriptedFtpServer server([&](ScriptedSession& s) {
+    s.login();
+    s.expect("TYPE");
+    s.reply("200 Type set to A");
+    s.expect_port();
+    s.expect("STOR");
+    s.reply("150 send it");
+    int fd = s.connect_data();
+    const std::string data = ScriptedSession::receive_data(fd);
+    ScriptedSession::close_fd(fd);
+    {
+      std::lock_guard lock(mutex);
+      received = data;
+    }
+    s.reply("226 stored");
+    s.expect_port();
+    s.expect("RETR");
+    s.reply("150 sending");
+    fd = s.connect_data();
+    ScriptedSession::send_data(fd, "x\r\ny\r\n\r");
+    ScriptedSession::close_fd(fd);
+    s.reply("226 sent");
+  });
+  Connection c = connect_to(server);
+  ASSERT_TRUE(ftp_put_file(c, local / "up.txt", "up.txt", kTransferAscii));
+  ASSERT_TRUE(ftp_get_file(c, "down.txt", local / "down.txt", true, kTransferAscii));
+  EXPECT_EQ(read_file(local / "down.txt"), "x\ny\n\r");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(received, "a\r\nb\r\nc");
+}
+
+TEST(Protocol, ListingNamesThatLeaveTheFolderAreSkipped) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login({"MLST type*;size*;modify*;"});
+    s.expect_port();
+    s.expect("MLSD");
+    s.reply("150 listing");
+    const int fd = s.connect_data();
+    ScriptedSession::send_data(fd,
+                               "type=file;size=1; ../../etc/passwd\r\n"
+                               "type=file;size=1; ..\r\n"
+                               "type=file;size=1; a\\b\r\n"
+                               "type=pdir; ..\r\n"
+                               "type=file;size=1; ok.txt\r\n");
+    ScriptedSession::close_fd(fd);
+    s.reply("226 done");
+  });
+  Connection c = connect_to(server);
+  const auto entries = list_all(c);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "ok.txt");
+}
+
+TEST(Protocol, PasswordNeverInTheLogOrTheErrorText) {
+  std::vector<std::string> log;
+  Options options = options_with(2000ms);
+  options.command_log = [&](std::string_view line) { log.emplace_back(line); };
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.reply("220 hi");
+    s.expect("USER");
+    s.reply("331 pass");
+    const std::string pass = s.expect("PASS");
+    s.reply("530 Login incorrect: " + pass + " is wrong");
+  });
+  Connection c = connect_to(server, options);
+  EXPECT_EQ(c.connection, 0u);
+  EXPECT_EQ(last_error().code, Error::login_failed);
+  EXPECT_EQ(last_error().reply_text.find("s3cret!"), std::string::npos) << last_error().reply_text;
+  EXPECT_EQ(log, (std::vector<std::string>{"< 220 hi", "> USER alice", "< 331 pass", "> PASS ****",
+                                           "< 530 Login incorrect: **** is wrong"}));
+}
