@@ -88,7 +88,7 @@ class Runtime {
   // When the next timer is due (clock time), for a display's event loop.
   std::optional<Clock::ms> next_timer_due() const;
 
-  // A window's timer; see Window::timer.
+  // A window's timer; see timer(seconds, window).
   int32_t set_timer(Window& window, double seconds);
 
   // RegisterWindowMessage: a stable number from 0xC000 up for each name
@@ -102,7 +102,7 @@ class Runtime {
     auto window = std::make_unique<W>(std::forward<Args>(args)...);
     W& opened = *window;
     owned_windows_.push_back(std::move(window));
-    opened.open(parameter);
+    open(opened, parameter);
     return opened;
   }
   Window* window_by_handle(uint32_t handle) const;

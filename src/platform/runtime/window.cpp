@@ -82,7 +82,7 @@ EventArgs Window::size_args() const {
   return args;
 }
 
-bool Window::open(std::string_view parameter) {
+bool Window::run_open(std::string_view parameter) {
   Runtime& rt = runtime();
   if (state_ == State::Closed) return false;
   if (state_ == State::Open) {
@@ -104,7 +104,7 @@ bool Window::open(std::string_view parameter) {
   return true;
 }
 
-int32_t Window::close() {
+int32_t Window::run_close() {
   if (state_ != State::Open) return -1;
   Runtime& rt = runtime();
   int32_t result = -1;
@@ -123,7 +123,6 @@ int32_t Window::close() {
   return result;
 }
 
-int32_t Window::timer(double seconds) { return runtime().set_timer(*this, seconds); }
 
 void Window::set_pointer_position(int16_t x, int16_t y) {
   pointer_x_ = x;
@@ -169,5 +168,9 @@ bool Window::resize_to(int16_t width, int16_t height) {
   });
   return true;
 }
+
+bool open(Window& window, std::string_view parameter) { return window.run_open(parameter); }
+int32_t close(Window& window) { return window.run_close(); }
+int32_t timer(double seconds, Window& window) { return runtime().set_timer(window, seconds); }
 
 }  // namespace platform::runtime

@@ -78,22 +78,14 @@ class Window : public Object, public Container {
   bool client_edge() const { return design_.client_edge; }
   const std::string& icon() const { return design_.icon; }
 
-  // ---- Life.
-  // Gives false for a window that was closed. Opening an open window only
-  // makes it the active one. A response window, with a display attached,
-  // returns only once it has been closed (the display runs its loop).
-  bool open(std::string_view parameter = {});
-  // 1 when the window closed, -1 when it was not open or closequery kept it.
-  int32_t close();
+  // ---- Life: open, close and timer are the free functions below, as the
+  // runtime's own are, so a window's scripts can be named open(), close()
+  // and timer().
   bool is_open() const { return state_ == State::Open; }
   bool is_closed() const { return state_ == State::Closed; }
   // The window's handle: opaque, non-zero (and below 0x8000) while open, 0
   // otherwise. Window messages are posted to it.
   uint32_t handle() const { return handle_; }
-
-  // Timer(seconds): timer every `seconds` while open; 0 stops it. Gives 1,
-  // or -1 for a negative interval.
-  int32_t timer(double seconds);
 
   // The control with the input focus, nullptr for none.
   Control* focused() const { return focused_; }
@@ -113,7 +105,12 @@ class Window : public Object, public Container {
 
  private:
   friend class Control;
+  friend bool open(Window&, std::string_view);
+  friend int32_t close(Window&);
   enum class State { Created, Open, Closed };
+
+  bool run_open(std::string_view parameter);
+  int32_t run_close();
 
   // Focus moves: losefocus on the old control, then getfocus on the new one.
   void move_focus_to(Control* control);
@@ -132,5 +129,17 @@ class Window : public Object, public Container {
   int16_t pointer_x_ = 0;
   int16_t pointer_y_ = 0;
 };
+
+// Open(window, parameter): gives false for a window that was closed.
+// Opening an open window only makes it the active one. A response window,
+// with a display attached, returns only once it has been closed (the
+// display runs its loop).
+bool open(Window& window, std::string_view parameter = {});
+// Close(window): 1 when the window closed, -1 when it was not open or its
+// closequery kept it open.
+int32_t close(Window& window);
+// Timer(seconds, window): timer every `seconds` while the window is open;
+// 0 stops it. Gives 1, or -1 for a negative interval.
+int32_t timer(double seconds, Window& window);
 
 }  // namespace platform::runtime

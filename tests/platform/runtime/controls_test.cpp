@@ -16,7 +16,7 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::runtime().reset();
-    w.open();
+    rt::open(w);
   }
   void TearDown() override { rt::runtime().reset(); }
   rt::Window w{{.name = "w_updown", .width = 2976, .height = 1896, .back_colour = 33287918}};

@@ -55,7 +55,7 @@ TEST_F(EventsTest, TriggerRunsNowAndGivesTheResultAnUndeclaredNameIsIgnored) {
 
 TEST_F(EventsTest, APostedEventRunsAfterTheCurrentEventHasFinished) {
   EditWindow w(log);
-  w.open();
+  rt::open(w);
   ASSERT_TRUE(w.sle_server.click());
   EXPECT_EQ(log, (std::vector<std::string>{"getfocus, selected ''", "ue_clicked"}));
   EXPECT_EQ(w.sle_server.selected_text(), "127.0.0.1");
@@ -83,8 +83,8 @@ TEST_F(EventsTest, YieldRunsWhatWasWaitingAndTheTimersThatAreDue) {
     w.post("ue_again");  // posted during the yield: waits for the next one
   });
   w.on("ue_again", [&] { log.push_back("ue_again"); });
-  w.open();
-  ASSERT_EQ(w.timer(0.6), 1);
+  rt::open(w);
+  ASSERT_EQ(rt::timer(0.6, w), 1);
 
   w.post("ue_reset");
   rt::runtime().clock.advance(599ms);
@@ -107,11 +107,11 @@ TEST_F(EventsTest, YieldRunsWhatWasWaitingAndTheTimersThatAreDue) {
   rt::yield();
   EXPECT_EQ(ticks, 3);
 
-  w.timer(0);
+  rt::timer(0, w);
   rt::runtime().clock.advance(5000ms);
   rt::yield();
   EXPECT_EQ(ticks, 3);
-  EXPECT_EQ(w.timer(-1), -1);
+  EXPECT_EQ(rt::timer(-1, w), -1);
 }
 
 TEST_F(EventsTest, RegisteredMessagesReachTheWindowsOtherEventByHandle) {
@@ -128,7 +128,7 @@ TEST_F(EventsTest, RegisteredMessagesReachTheWindowsOtherEventByHandle) {
                   std::to_string(a.lparam) + " / " + std::to_string(m.word_parm) + " " + std::to_string(m.long_parm));
   });
   EXPECT_EQ(rt::handle(dialog), 0u);
-  dialog.open();
+  rt::open(dialog);
   const uint32_t h = rt::handle(dialog);
   ASSERT_NE(h, 0u);
   EXPECT_LT(h, 0x8000u);  // survives narrowing to a 16-bit integer
@@ -141,7 +141,7 @@ TEST_F(EventsTest, RegisteredMessagesReachTheWindowsOtherEventByHandle) {
 
   EXPECT_FALSE(rt::post_message(0, number, 1, 0));
   rt::post_message(h, number, 2, 0);
-  dialog.close();
+  rt::close(dialog);
   rt::yield();  // the window is gone: dropped
   EXPECT_EQ(log.size(), 1u);
 }
@@ -160,7 +160,7 @@ TEST_F(EventsTest, AWaitThatYieldsRunsTheWindowsEventsNestedInsideIt) {
   });
   cb_dial.on("clicked", [&] {
     dialog.set_tag("0");
-    dialog.timer(0.6);
+    rt::timer(0.6, dialog);
     int passes = 0;
     while (dialog.tag() != "1" && passes++ < 100) {
       rt::runtime().clock.advance(300ms);
@@ -168,7 +168,7 @@ TEST_F(EventsTest, AWaitThatYieldsRunsTheWindowsEventsNestedInsideIt) {
     }
     log.push_back("wait over after " + std::to_string(passes) + " passes");
   });
-  dialog.open();
+  rt::open(dialog);
   cb_dial.click();
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(log, (std::vector<std::string>{"wait over after 7 passes"}));
@@ -181,33 +181,36 @@ TEST_F(EventsTest, OpenWithAParameterThenCloseInTheRuntimesOrder) {
     std::string is_parm;
     explicit Upload(std::vector<std::string>& l) : Window({.name = "w_sc", .title = "上传文件"}), log(l) {
       st_bar.on("constructor", [this] { log.push_back("st_bar constructor"); });
-      on("open", [this] {
-        is_parm = rt::message().string_parm;
-        log.push_back("open");
-      });
+      on("open", [this] { open(); });
       on("resize", [this] { log.push_back("resize"); });
       on("closequery", [this] { log.push_back("closequery"); });
-      on("close", [this] { log.push_back("close"); });
+      on("close", [this] { close(); });
       on("destroy", [this] { log.push_back("destroy"); });
       st_bar.on("destroy", [this] { log.push_back("st_bar destroy"); });
     }
+    // Scripts named after their events.
+    void open() {
+      is_parm = rt::message().string_parm;
+      log.push_back("open");
+    }
+    void close() { log.push_back("close"); }
   };
   Upload& w = rt::runtime().open_window<Upload>(" 张三,科室 ", log);
   EXPECT_EQ(w.is_parm, " 张三,科室 ");
   EXPECT_TRUE(w.is_open());
   EXPECT_EQ(rt::runtime().find_window("W_SC"), &w);
-  EXPECT_EQ(w.close(), 1);
+  EXPECT_EQ(rt::close(w), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"st_bar constructor", "open", "resize", "closequery", "close", "destroy",
                                            "st_bar destroy"}));
   EXPECT_EQ(rt::runtime().find_window("w_sc"), nullptr);
-  EXPECT_EQ(w.close(), -1);
-  EXPECT_FALSE(w.open());  // a closed window stays closed
+  EXPECT_EQ(rt::close(w), -1);
+  EXPECT_FALSE(rt::open(w));  // a closed window stays closed
 
   // closequery giving 1 keeps the window open.
   rt::Window keeper({.name = "w_keep"});
   keeper.on("closequery", [] { return 1; });
-  keeper.open();
-  EXPECT_EQ(keeper.close(), -1);
+  rt::open(keeper);
+  EXPECT_EQ(rt::close(keeper), -1);
   EXPECT_TRUE(keeper.is_open());
 }
 
@@ -220,9 +223,9 @@ TEST_F(EventsTest, EventsPostedToObjectsThatAreGoneDoNothing) {
 
   rt::Window w({.name = "w_closed"});
   w.on("ue_later", [&] { log.push_back("ran"); });
-  w.open();
+  rt::open(w);
   w.post("ue_later");
-  w.close();
+  rt::close(w);
   rt::runtime().process_queue();
   EXPECT_TRUE(log.empty());
 }
@@ -232,12 +235,12 @@ TEST_F(EventsTest, AResponseWindowIsModalWhileItIsOpen) {
   rt::CommandButton& cb_bh = main_window.add<rt::CommandButton>({.name = "cb_bh", .text = "拨号"});
   int clicks = 0;
   cb_bh.on("clicked", [&] { ++clicks; });
-  main_window.open();
+  rt::open(main_window);
   rt::Window& dialog = rt::runtime().open_window<rt::Window>(
       "", rt::WindowDesign{.name = "qd_phone", .type = rt::WindowType::Response});
   EXPECT_EQ(rt::runtime().modal_window(), &dialog);
   EXPECT_FALSE(cb_bh.click());
-  dialog.close();
+  rt::close(dialog);
   EXPECT_TRUE(cb_bh.click());
   EXPECT_EQ(clicks, 1);
 }

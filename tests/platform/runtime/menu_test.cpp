@@ -35,7 +35,7 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::runtime().reset();
-    w.open();
+    rt::open(w);
     for (int n : {1, 2, 3, 5, 6}) {
       dw_remote.on("ue_item" + std::to_string(n), [this, n] { log.push_back("ue_item" + std::to_string(n)); });
     }
