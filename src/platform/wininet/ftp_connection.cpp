@@ -1,5 +1,7 @@
 #include "platform/wininet/ftp_connection.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <poll.h>
@@ -311,8 +313,40 @@ bool FtpConnection::get_file(std::string_view remote, const std::string& local_p
 
 namespace {
 
+// sendfile() has no MSG_NOSIGNAL: while it runs, SIGPIPE is blocked for this
+// thread, and one raised by a peer that hung up is taken back afterwards,
+// so a server closing the data connection can never end the program.
+class SigpipeBlocked {
+ public:
+  SigpipeBlocked() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~SigpipeBlocked() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeBlocked(const SigpipeBlocked&) = delete;
+  SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t old_{};
+  bool was_pending_ = false;
+};
+
 // Sends the whole file as it is, letting the kernel copy it.
 IoResult send_file_binary(int socket_fd, const UploadSource& source, std::chrono::milliseconds inactivity) {
+  const SigpipeBlocked no_sigpipe;
   off_t offset = 0;
   const off_t size = static_cast<off_t>(source.size());
   for (;;) {

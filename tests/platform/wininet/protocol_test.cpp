@@ -4,6 +4,7 @@
 // on the wire.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -230,8 +231,8 @@ TEST(Protocol, TransferCutOffLeavesNoFileAndKeepsTheOldOne) {
   write_file(local / "keep.bin", "old contents");
   // First the server drops everything half-way; then it ends the data
   // cleanly but reports a failure.
-  ScriptedFtpServer server([](ScriptedSession& s) {
-    static int run = 0;
+  std::atomic<int> run{0};
+  ScriptedFtpServer server([&](ScriptedSession& s) {
     s.login();
     s.expect("TYPE");
     s.reply("200 ok");
@@ -332,4 +333,28 @@ TEST(Protocol, PasswordNeverInTheLogOrTheErrorText) {
   EXPECT_EQ(last_error().reply_text.find("s3cret!"), std::string::npos) << last_error().reply_text;
   EXPECT_EQ(log, (std::vector<std::string>{"< 220 hi", "> USER alice", "< 331 pass", "> PASS ****",
                                            "< 530 Login incorrect: **** is wrong"}));
+}
+
+TEST(Protocol, ServerHangingUpDuringAnUploadFailsThePutOnly) {
+  TempDir local;
+  write_file(local / "big.bin", std::string(64 * 1024 * 1024, 'u'));
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("TYPE");
+    s.reply("200 ok");
+    s.expect_port();
+    s.expect("STOR");
+    s.reply("150 send it");
+    // Hanging up at once: the client's next writes meet a reset (and, but
+    // for its guard, a SIGPIPE that would end the test program).
+    ScriptedSession::close_fd(s.connect_data());
+    s.reply("426 transfer aborted");
+    s.expect("PWD");
+    s.reply("257 \"/\"");
+  });
+  Connection c = connect_to(server);
+  EXPECT_FALSE(ftp_put_file(c, local / "big.bin", "big.bin", kTransferBinary));
+  EXPECT_EQ(last_error().code, Error::connection_lost);
+  EXPECT_EQ(ftp_get_current_directory(c), "/");
+  EXPECT_EQ(server.failures(), "");
 }

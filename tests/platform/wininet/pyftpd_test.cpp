@@ -354,6 +354,16 @@ TEST_F(PyFtpd, LoginRefusedAndUnreachablePort) {
   EXPECT_LT(std::chrono::steady_clock::now() - start_time, std::chrono::seconds(2));
 }
 
+TEST_F(PyFtpd, HostNamesAreResolved) {
+  start();
+  // "localhost" may resolve to ::1 first, where nothing listens: the next address is tried.
+  Connection c("localhost", server_->port(), "alice", "s3cret!");
+  EXPECT_NE(c.connection, 0u) << error_name(last_error().code);
+  Connection empty("", server_->port(), "alice", "s3cret!");
+  EXPECT_EQ(empty.connection, 0u);
+  EXPECT_EQ(last_error().code, Error::invalid_argument);
+}
+
 TEST_F(PyFtpd, ArgumentsWithLineBreaksAreNeverSent) {
   start();
   Connection c = connect();
