@@ -1,5 +1,6 @@
 // Sorting the rows of a DataStore.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
@@ -23,10 +24,23 @@ struct KeyColumn {
   bool is_text = false;
   std::vector<int64_t> numbers;  // long and date-time; null is the lowest value
   std::vector<std::string> texts;         // collation keys
+  std::vector<uint64_t> prefixes;         // their first 8 bytes, compared before the keys themselves
   std::vector<const std::string*> exact;  // the texts themselves; nullptr for null
 };
 
 constexpr int64_t null_number = std::numeric_limits<int64_t>::min();
+
+// The first 8 bytes of a collation key as one number that orders as the
+// bytes do (shorter keys padded with 0), so most comparisons never leave
+// the contiguous array: comparing the keys themselves chases a pointer
+// per text, and with 100,000 rows those cache misses dominate the sort.
+uint64_t key_prefix(const std::string& key) {
+  uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  }
+  return prefix;
+}
 
 int64_t time_number(const DateTime& t) {
   return ((((int64_t{t.year} * 100 + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100 +
@@ -47,10 +61,12 @@ int32_t DataStore::Sort() {
     key.is_text = columns_[column].type == ColumnType::text;
     if (key.is_text) {
       key.texts.reserve(n);
+      key.prefixes.reserve(n);
       key.exact.reserve(n);
       for (const Row& r : rows_) {
         const auto* text = std::get_if<std::string>(&r.cells[column]);
         key.texts.push_back(text ? text_sort_key(*text) : std::string());
+        key.prefixes.push_back(key_prefix(key.texts.back()));
         key.exact.push_back(text);
       }
     } else {
@@ -71,6 +87,7 @@ int32_t DataStore::Sort() {
         const std::string* ta = key.exact[a];
         const std::string* tb = key.exact[b];
         if (!ta || !tb) order = (ta != nullptr) - (tb != nullptr);
+        else if (key.prefixes[a] != key.prefixes[b]) order = key.prefixes[a] < key.prefixes[b] ? -1 : 1;
         else order = key.texts[a].compare(key.texts[b]);
         // Texts that differ only in case are ordered by their exact bytes.
         if (order == 0 && ta && tb) order = ta->compare(*tb);
