@@ -218,10 +218,10 @@ bool ProFtpdServer::write_config(const std::filesystem::path& root, const std::s
     << "TransferLog none\n"
     << "LogFormat commands \"%m %J\"\n"
     << "ExtendedLog " << command_log_.string() << " ALL commands\n";
-  if (as_root) {
-    // Run sessions as the user that owns the test's files; lock the user into the root.
-    c << "User " << pw->pw_name << "\nGroup " << gr->gr_name << "\nRootLogin on\nDefaultRoot ~\n";
-  }
+  // Sessions run as the user that runs the test and owns its files.
+  c << "User " << pw->pw_name << "\nGroup " << gr->gr_name << "\n";
+  // Only root can lock the user into the root folder.
+  if (as_root) c << "RootLogin on\nDefaultRoot ~\n";
   login_folder_ = as_root ? "/" : root.string();
   return static_cast<bool>(c);
 }

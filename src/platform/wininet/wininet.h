@@ -68,7 +68,8 @@ struct FindFirstResult {
 };
 
 // A session: holds the options for its connections. agent is kept for
-// reports only. access_type must be kOpenTypeDirect or kOpenTypePreconfig.
+// reports only. access_type must be kOpenTypeDirect or kOpenTypePreconfig
+// (there are no proxies); flags are accepted and ignored (every call blocks).
 Handle internet_open(std::string_view agent, uint32_t access_type = kOpenTypeDirect, uint32_t flags = 0,
                      const Options& options = {});
 
