@@ -11,8 +11,10 @@ namespace filelist {
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(platform::runtime::Object* object) : id_(object ? object->id() : 0) {}  // NOLINT: assigned like a pointer
-  ObjectRef(platform::runtime::Object& object) : id_(object.id()) {}                // NOLINT
+  // Not explicit: scripts store a target as they would a pointer,
+  // `om_1.anyobject = &dw_remote;`.
+  ObjectRef(platform::runtime::Object* object) : id_(object ? object->id() : 0) {}
+  ObjectRef(platform::runtime::Object& object) : id_(object.id()) {}
 
   // The object, or nullptr when none was stored or it no longer exists.
   platform::runtime::Object* get() const { return id_ == 0 ? nullptr : platform::runtime::runtime().object(id_); }
