@@ -27,7 +27,25 @@ CivilDate civil_from_days(int64_t z) {
   return {static_cast<int64_t>(yoe) + era * 400 + (m <= 2), m, d};
 }
 
+// The inverse: days since 1970-01-01 of a proleptic Gregorian date.
+int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
 }  // namespace
+
+std::optional<uint64_t> file_time_from_datetime(const text::DateTime& t) {
+  if (t.year < 1601 || t.year > 30000 || !text::is_valid_date(t.year, t.month, t.day)) return std::nullopt;
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) return std::nullopt;
+  const int64_t days = days_from_civil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
+  const int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second + kSecondsFrom1601To1970;
+  return static_cast<uint64_t>(seconds) * kTicksPerSecond;
+}
 
 std::optional<SystemTime> file_time_to_system_time(uint64_t file_time) {
   if (file_time >> 63) return std::nullopt;

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/text/text.h"
+
 namespace platform::kernel32 {
+
+inline constexpr uint64_t kFileTimeTicksPerSecond = 10'000'000;
 
 struct SystemTime {
   int16_t year = 0;
@@ -22,6 +26,10 @@ struct SystemTime {
 // The calendar fields of a file time, in UTC. Nullopt for values the
 // platform refuses too (the top bit set).
 std::optional<SystemTime> file_time_to_system_time(uint64_t file_time);
+
+// The file time of calendar fields read as UTC; nullopt for an invalid
+// date or time, or one before 1601.
+std::optional<uint64_t> file_time_from_datetime(const text::DateTime& utc);
 
 // A native time (seconds and nanoseconds since 1970, UTC) as a file time;
 // times before 1601 give 0.

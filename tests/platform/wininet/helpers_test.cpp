@@ -43,15 +43,15 @@ TEST(LineEnds, AsciiConversionBothWaysAcrossBufferSplits) {
   EXPECT_EQ(out, "a\r\nb\r\nc\r\n");
 }
 
-TEST(FileTime, TicksSince1601Utc) {
+TEST(FileTime, ListingTimesAreTicksSince1601Utc) {
   EXPECT_EQ(file_time_from_datetime({1601, 1, 1, 0, 0, 0}), 0u);
-  EXPECT_EQ(file_time_from_datetime({1970, 1, 1, 0, 0, 0}), 116444736000000000ULL);
-  EXPECT_EQ(file_time_from_unix(0), 116444736000000000ULL);
+  EXPECT_EQ(file_time_from_datetime({1970, 1, 1, 0, 0, 0}), platform::kernel32::file_time_from_unix(0, 0));
   EXPECT_FALSE(file_time_from_datetime({1600, 12, 31, 23, 59, 59}));
   EXPECT_FALSE(file_time_from_datetime({2026, 2, 29, 0, 0, 0}));
-  const platform::text::DateTime t{2024, 2, 29, 23, 59, 58};
-  EXPECT_EQ(datetime_from_file_time(*file_time_from_datetime(t)), t);
-  EXPECT_EQ(datetime_from_file_time(0), (platform::text::DateTime{1601, 1, 1, 0, 0, 0}));
+  auto st = platform::kernel32::file_time_to_system_time(*file_time_from_datetime({2024, 2, 29, 23, 59, 58}));
+  ASSERT_TRUE(st);
+  EXPECT_EQ((platform::text::DateTime{st->year, st->month, st->day, st->hour, st->minute, st->second}),
+            (platform::text::DateTime{2024, 2, 29, 23, 59, 58}));
 }
 
 TEST(NameCodec, Utf8AndGb18030) {

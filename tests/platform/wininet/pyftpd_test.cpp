@@ -131,8 +131,9 @@ TEST_F(PyFtpd, ListingEntriesAndAttributes) {
     const auto unix_seconds = std::chrono::duration_cast<std::chrono::seconds>(
                                   std::chrono::file_clock::to_sys(mtime).time_since_epoch())
                                   .count();
-    const int64_t listed = static_cast<int64_t>(file->last_write_time / kTicksPerSecond) - kSecondsFrom1601To1970;
-    EXPECT_LE(std::abs(listed - unix_seconds), mlsd ? 1 : 60);
+    const auto listed = static_cast<int64_t>(file->last_write_time);
+    const auto expected = static_cast<int64_t>(platform::kernel32::file_time_from_unix(unix_seconds, 0));
+    EXPECT_LE(std::abs(listed - expected) / static_cast<int64_t>(kTicksPerSecond), mlsd ? 1 : 60);
     EXPECT_TRUE(entry_named(entries, "name with  spaces.txt"));
     EXPECT_TRUE(entry_named(entries, "中文.txt"));
     EXPECT_TRUE(entry_named(entries, "link"));
