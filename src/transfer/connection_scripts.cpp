@@ -1,0 +1,51 @@
+// Connect steps, disconnect, the dial button and the two transfer options.
+#include "transfer/transfer_window.h"
+
+namespace transfer {
+
+bool transfer_window::connect_with_fields() {
+  wf_setconnect();
+  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
+  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
+    wf_info("");
+    return false;
+  }
+  return true;
+}
+
+void transfer_window::set_connection_fields_enabled(bool enabled) {
+  for (rt::SingleLineEdit* field : {sle_server, sle_user, sle_pass, sle_port, sle_filemask, sle_remotedir})
+    field->set_enabled(enabled);
+}
+
+bool transfer_window::enter_start_folder(const std::string& folder) {
+  if (n_ftp->uf_ftpsetcurrentdir(folder)) return true;
+  il_dir = 1;
+  sle_remotedir->set_text("/");
+  n_ftp->uf_ftpsetcurrentdir("/");
+  return false;
+}
+
+void transfer_window::cb_dk_clicked() {
+  dw_remote->set_visible(false);
+  dw_local->set_visible(false);
+  wf_info("正在断开连接...");
+  n_ftp->uf_internetclose();
+  cb_dk->set_enabled(false);
+  cb_lj->set_enabled(true);
+  set_connection_fields_enabled(true);
+  if (!cb_tc->enabled()) cb_tc->set_enabled(true);
+  sle_server->set_focus();
+  dw_remote->Reset();
+  wf_info("已与服务器断开连接");
+}
+
+// The dial-up dialog comes with its own issue; until then the button
+// does nothing.
+void transfer_window::cb_bh_clicked() {}
+
+void transfer_window::cbx_sendtype_clicked() { n_ftp->uf_sendmode(cbx_sendtype->checked() ? "BIN" : "ASSIC"); }
+
+void transfer_window::cbx_1_clicked() { n_ftp->uf_overfile(cbx_1->checked()); }
+
+}  // namespace transfer

@@ -1,0 +1,89 @@
+// The stored connections of Ftp.Dat: loading them into the window,
+// recording a connection that matches none, and the stored-server list.
+#include "platform/profile/profile.h"
+#include "platform/text/text.h"
+#include "transfer/ftp_dat.h"
+#include "transfer/transfer_window.h"
+
+namespace transfer {
+
+namespace text = platform::text;
+using platform::profile::set_profile_string;
+
+std::string transfer_window::read_ftp_dat(const std::string& section, const char* key, const char* default_value) {
+  return n_ftp->uf_readini(ftp_dat::kFile, section, key, default_value);
+}
+
+void transfer_window::take_connection_values() {
+  is_servername = text::trim_blanks(sle_server->text());
+  is_username = text::trim_blanks(sle_user->text());
+  is_password = text::trim_blanks(sle_pass->text());
+  ii_port = text::to_long(sle_port->text());
+}
+
+void transfer_window::wf_load() {
+  ii_total = ftp_dat::entry_count(read_ftp_dat(ftp_dat::kOption, ftp_dat::kTotal, ftp_dat::kDefaultTotal));
+  ii_index = text::to_integer(read_ftp_dat(ftp_dat::kOption, ftp_dat::kDefaultIndex, ftp_dat::kDefaultDefaultIndex));
+  ddlb_ftp->reset();
+  for (int32_t n = 1; n <= ii_total; ++n) {
+    const std::string section = ftp_dat::connect_section(n);
+    const std::string server = read_ftp_dat(section, ftp_dat::kServerName, ftp_dat::kDefaultServerName);
+    const std::string user = read_ftp_dat(section, ftp_dat::kUserName, ftp_dat::kDefaultUserName);
+    ddlb_ftp->add_item(ftp_dat::server_list_item(n, server, user));
+  }
+  sle_port->set_text(read_ftp_dat(ftp_dat::connect_section(ii_index), ftp_dat::kPort, ftp_dat::kDefaultPort));
+  take_connection_values();
+}
+
+void transfer_window::wf_setconnect() {
+  take_connection_values();
+  for (int32_t n = 1; n <= ii_total; ++n) {
+    if (entry_matches(n)) return;
+  }
+  if (!record_entry(static_cast<int16_t>(ii_total + 1))) return;
+  wf_load();
+}
+
+// All four keys are read, in the file's order, so that the reading rule
+// fills in what is missing; the password, whose digest is slow to check
+// by design, is compared only when the other three agree.
+bool transfer_window::entry_matches(int32_t n) {
+  const std::string section = ftp_dat::connect_section(n);
+  const std::string server = read_ftp_dat(section, ftp_dat::kServerName, ftp_dat::kDefaultServerName);
+  const std::string user = read_ftp_dat(section, ftp_dat::kUserName, ftp_dat::kDefaultUserName);
+  const std::string password = read_ftp_dat(section, ftp_dat::kPassWord, ftp_dat::kDefaultPassWord);
+  const int32_t port = text::to_long(read_ftp_dat(section, ftp_dat::kPort, ftp_dat::kDefaultPort));
+  return server == is_servername && user == is_username && port == ii_port &&
+         ftp_dat::password_matches(password, is_password, values_.password_form);
+}
+
+// Values that would not read back as typed are not recorded at all: half
+// an entry, or one that never matches itself and is appended again at
+// every connect, would be worse than none.
+bool transfer_window::record_entry(int16_t m) {
+  const std::string password = ftp_dat::stored_password(is_password, values_.password_form);
+  if (password.empty() || !ftp_dat::storable(is_servername) || !ftp_dat::storable(is_username)) return false;
+  ii_index = m;
+  const std::string number = std::to_string(m);
+  const std::string section = ftp_dat::connect_section(m);
+  set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kTotal, number);
+  set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kDefaultIndex, number);
+  set_profile_string(ftp_dat::kFile, section, ftp_dat::kServerName, is_servername);
+  set_profile_string(ftp_dat::kFile, section, ftp_dat::kUserName, is_username);
+  set_profile_string(ftp_dat::kFile, section, ftp_dat::kPassWord, password);
+  set_profile_string(ftp_dat::kFile, section, ftp_dat::kPort, std::to_string(ii_port));
+  return true;
+}
+
+void transfer_window::ddlb_ftp_selectionchanged(int32_t index) {
+  std::string ls_index = n_ftp->uf_cutstring(ddlb_ftp->item_text(index), "?", 1);
+  if (ls_index.empty()) ls_index = "1";
+  set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kDefaultIndex, ls_index);
+  wf_load();
+  if (cb_dk->enabled()) cb_dk_clicked();
+  ddlb_ftp->set_visible(false);
+}
+
+void transfer_window::ddlb_ftp_losefocus() { ddlb_ftp->set_visible(false); }
+
+}  // namespace transfer

@@ -1,0 +1,178 @@
+// What the three transfer windows (w_updown, w_sc, w_xz) share: the names
+// of their controls, their instance variables and the scripts that behave
+// alike in all of them.
+//
+// Each window derives from transfer_window, creates the controls of its
+// own design table in its own order (a control it does not have stays
+// null), binds the shared events with bind_shared_events() and adds the
+// scripts that are its own (open, the connect and exit buttons, ...).
+// A script a window does differently is virtual here and overridden there.
+//
+// The shared scripts live in one file per concern:
+//   transfer_window.cpp      life (close), the status line, centring, select-all, the events block
+//   stored_connections.cpp   Ftp.Dat: wf_load, wf_setconnect, the stored-server list
+//   connection_scripts.cpp   connect steps, disconnect, dial, the two transfer options
+//   folder_creation.cpp      the folder-creation button
+//   pane_listing.cpp         the list fillers of the panes and the drive list
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "filelist/m_popup.h"
+#include "filelist/uo_datawindow.h"
+#include "ftp/nvo_ftp.h"
+#include "ftp/uo_ftp.h"
+#include "platform/runtime/runtime.h"
+#include "transfer/ftp_dat.h"
+
+namespace transfer {
+
+namespace rt = platform::runtime;
+
+// What the shared scripts need to know of the window that runs them.
+struct WindowValues {
+  // The folder that the folder-creation button creates on the share.
+  std::string new_folder_name;
+  // How a recorded connection keeps its password in Ftp.Dat.
+  ftp_dat::PasswordForm password_form = ftp_dat::PasswordForm::Digest;
+};
+
+class transfer_window : public rt::Window {
+ public:
+  // ---- Controls, by their design names.
+  rt::StaticText* st_8 = nullptr;  // the drive label of the upload and download windows
+  rt::CommandButton* cb_1 = nullptr;
+  rt::CommandButton* cb_bh = nullptr;
+  rt::CommandButton* cb_tc = nullptr;
+  rt::CommandButton* cb_dk = nullptr;
+  rt::CommandButton* cb_lj = nullptr;
+  ftp::uo_ftp* uo_1 = nullptr;
+  rt::CommandButton* cb_localdelete = nullptr;
+  rt::CheckBox* cbx_sendtype = nullptr;
+  rt::DropDownList* ddlb_ftp = nullptr;
+  rt::CheckBox* cbx_1 = nullptr;
+  rt::SingleLineEdit* gb_2 = nullptr;
+  rt::SingleLineEdit* gb_1 = nullptr;
+  rt::StaticText* st_bar = nullptr;
+  rt::CommandButton* cb_delete = nullptr;
+  rt::CommandButton* cb_upload = nullptr;
+  rt::CommandButton* cb_download = nullptr;
+  filelist::uo_datawindow* dw_local = nullptr;
+  rt::StaticText* st_info = nullptr;
+  rt::StaticText* st_7 = nullptr;
+  rt::SingleLineEdit* sle_filemask = nullptr;
+  rt::SingleLineEdit* sle_remotedir = nullptr;
+  rt::StaticText* st_6 = nullptr;
+  rt::StaticText* st_5 = nullptr;
+  filelist::uo_datawindow* dw_remote = nullptr;
+  rt::StaticText* st_4 = nullptr;
+  rt::StaticText* st_3 = nullptr;
+  rt::StaticText* st_2 = nullptr;
+  rt::StaticText* st_1 = nullptr;
+  rt::SingleLineEdit* sle_pass = nullptr;
+  rt::SingleLineEdit* sle_user = nullptr;
+  rt::SingleLineEdit* sle_server = nullptr;
+  rt::SingleLineEdit* sle_port = nullptr;
+  rt::GroupBox* gb_3 = nullptr;
+  rt::DropDownList* ddlb_localdir = nullptr;
+  rt::GroupBox* gb_5 = nullptr;
+  rt::GroupBox* gb_6 = nullptr;
+  rt::GroupBox* gb_7 = nullptr;
+
+  // ---- Instance variables.
+  std::unique_ptr<ftp::nvo_ftp> n_ftp;      // from open to close
+  std::unique_ptr<filelist::m_popup> om_1;  // from the first right click on a pane
+  int32_t il_dir = 1;                       // depth of the remote folder; 1 is the root "/"
+  int16_t ii_index = 0;                     // number of the current Ftp.Dat entry
+  int16_t ii_total = 0;                     // number of Ftp.Dat entries
+  std::string is_servername;                // the connection values
+  std::string is_username;
+  std::string is_password;
+  int32_t ii_port = 0;                      // 32 bits, so that ports above 32767 keep their value
+  bool ib_dir = false;                      // the row of the last right click is a folder
+  int32_t il_currentrow = 0;                // the row of the last right click
+
+  // ---- Shared scripts.
+  // The status line.
+  void wf_info(const std::string& as_info);
+  // The list fillers of the panes and the drive list.
+  virtual void wf_localfilelist();
+  virtual void wf_remotefilelist();
+  virtual void wf_getdisklist();
+  // Stored connections.
+  void wf_load();
+  void wf_setconnect();
+  void ddlb_ftp_selectionchanged(int32_t index);
+  void ddlb_ftp_losefocus();
+  // Buttons and check boxes.
+  virtual void cb_dk_clicked();
+  void cb_bh_clicked();
+  void cb_1_clicked();
+  void cbx_sendtype_clicked();
+  void cbx_1_clicked();
+  // Window events.
+  void close();
+  // Select-all of an edit field: getfocus posts ue_clicked, which selects
+  // the whole text once the focus change is over.
+  void edit_getfocus(rt::SingleLineEdit& field);
+  void edit_ue_clicked(rt::SingleLineEdit& field);
+
+ protected:
+  transfer_window(const rt::WindowDesign& design, WindowValues values);
+
+  // Binds the shared scripts to the events of the window and its controls.
+  // A window calls it once its controls exist.
+  void bind_shared_events();
+
+  // Declares `event` of `object` with `script`, run only while the window
+  // holds its session object (from open to close).
+  template <class Script>
+  void on_script(rt::Object& object, std::string_view event, Script script);
+
+  // ---- Steps that several windows' own scripts take.
+  // Centres the window on the screen, vertically first.
+  void centre_on_screen();
+  // is_servername, is_username and is_password from the fields without
+  // blanks at their ends; ii_port from the port field as it is.
+  void take_connection_values();
+  // The connect button's first steps: record the fields (wf_setconnect),
+  // tell the user, connect. False, with the status line cleared, when the
+  // connection failed (the session object has told the user).
+  bool connect_with_fields();
+  // Enables or disables the six edit fields of the connection.
+  void set_connection_fields_enabled(bool enabled);
+  // Enters the start folder; when that fails, falls back to the root:
+  // il_dir 1, the folder field "/". True when the start folder was entered.
+  bool enter_start_folder(const std::string& folder);
+
+  const WindowValues& window_values() const { return values_; }
+
+ private:
+  // Reads a key of Ftp.Dat through the INI reading rule.
+  std::string read_ftp_dat(const std::string& section, const char* key, const char* default_value);
+  // The match test of one stored entry against the connection values.
+  bool entry_matches(int32_t n);
+  // Appends the connection values as entry m; false when one of them
+  // cannot be stored faithfully (nothing is written then).
+  bool record_entry(int16_t m);
+
+  WindowValues values_;
+};
+
+template <class Script>
+void transfer_window::on_script(rt::Object& object, std::string_view event, Script script) {
+  object.on(event, [this, script](const rt::EventArgs& args) mutable {
+    if (!n_ftp) return;
+    if constexpr (std::is_invocable_v<Script&, const rt::EventArgs&>) {
+      script(args);
+    } else {
+      script();
+    }
+  });
+}
+
+}  // namespace transfer
