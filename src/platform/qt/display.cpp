@@ -1,0 +1,188 @@
+#include "platform/qt/display.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "platform/qt/control_peer.h"
+#include "platform/qt/input.h"
+#include "platform/qt/message_box_dialog.h"
+#include "platform/qt/pointer_shapes.h"
+#include "platform/qt/popup_menu.h"
+#include "platform/qt/units.h"
+#include "platform/qt/window_peer.h"
+#include "platform/runtime/runtime.h"
+
+namespace platform::qt {
+
+namespace rt = platform::runtime;
+
+Display::Display() : input_(std::make_unique<InputRouter>(*this)) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+  qApp->installEventFilter(input_.get());
+}
+
+Display::~Display() {
+  qApp->removeEventFilter(input_.get());
+  for (auto& [id, peer] : windows_) {
+    peer->detach();
+    delete peer;
+  }
+  if (rt::runtime().backend() == this) rt::runtime().attach_backend(nullptr);
+}
+
+// ---- Windows
+
+void Display::window_opened(rt::Window& window) {
+  if (windows_.count(window.id()) != 0) return;
+  // A response window stays above the window that opened it.
+  rt::Window* opener = nullptr;
+  for (rt::Window* w : rt::runtime().open_windows()) {
+    if (w != &window && windows_.count(w->id()) != 0) opener = w;
+  }
+  auto* peer = new WindowPeer(window, *this);
+  windows_[window.id()] = peer;
+  if (opener != nullptr && window.type() == rt::WindowType::Response) {
+    peer->winId();
+    WindowPeer* below = windows_[opener->id()];
+    below->winId();
+    peer->windowHandle()->setTransientParent(below->windowHandle());
+  }
+  peer->show_window();
+}
+
+void Display::window_closed(rt::Window& window) {
+  const auto found = windows_.find(window.id());
+  if (found == windows_.end()) return;
+  WindowPeer* peer = found->second;
+  windows_.erase(found);
+  for (ControlPeer* control : peer->peers()) {
+    if (control->control() != nullptr) controls_.erase(control->control()->id());
+    widgets_.erase(&control->widget());
+    widgets_.erase(&control->focus_widget());
+  }
+  peer->detach();
+  peer->hide();
+  // The close may come from one of its own widgets' handlers.
+  peer->deleteLater();
+  if (rt::runtime().open_windows().empty() && on_last_closed_) on_last_closed_();
+}
+
+void Display::property_changed(rt::Object& object, rt::Property property) {
+  if (auto* window = dynamic_cast<rt::Window*>(&object)) {
+    if (WindowPeer* peer = window_peer(*window)) peer->property_changed(property);
+    return;
+  }
+  auto* control = dynamic_cast<rt::Control*>(&object);
+  if (control == nullptr) return;  // menu items are read when they pop up
+  ControlPeer* peer = control_peer(*control);
+  if (peer == nullptr) return;
+  peer->property_changed(property);
+  if (property != rt::Property::ZOrder) return;
+  rt::Window* window = control->window();
+  WindowPeer* window_peer_ = window ? this->window_peer(*window) : nullptr;
+  if (const auto* container = dynamic_cast<const rt::Container*>(control->parent()); container && window_peer_) {
+    window_peer_->restack(*container);
+  }
+}
+
+void Display::pointer_changed(rt::Pointer pointer) {
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+  // The shape holds until the pointer moves again (see InputRouter).
+  if (pointer != rt::Pointer::Arrow) QApplication::setOverrideCursor(QCursor(to_cursor_shape(pointer)));
+}
+
+// ---- Modal parts
+
+int16_t Display::message_box(const rt::MessageBoxRequest& box) {
+  QWidget* parent = nullptr;
+  if (rt::Window* active = rt::runtime().active_window()) parent = window_peer(*active);
+  return run_message_box(box, parent);
+}
+
+rt::MenuItem* Display::popup_menu(rt::MenuItem& menu, rt::Window* window, int16_t x, int16_t y) {
+  QPoint at = QCursor::pos();
+  if (window != nullptr) {
+    if (WindowPeer* peer = window_peer(*window)) at = peer->client().mapToGlobal(QPoint(to_pixels_x(x), to_pixels_y(y)));
+  }
+  return run_popup_menu(menu, at);
+}
+
+void Display::run_modal(rt::Window& window) {
+  if (WindowPeer* peer = window_peer(window)) peer->run_modal();
+}
+
+// ---- The runtime's work from the Qt loop
+
+void Display::process_input() {
+  // A listing yields after every row: hand Qt a round of input and paints
+  // only every few milliseconds, so the rows cost the same as headless and
+  // the window still follows the person and repaints as the rows come.
+  if (since_yield_round_.isValid() && since_yield_round_.elapsed() < kYieldRoundMs) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  since_yield_round_.restart();
+}
+
+void Display::wake() {
+  // Any thread may post; the pump runs on the user-interface thread.
+  if (wake_pending_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        wake_pending_ = false;
+        pump();
+      },
+      Qt::QueuedConnection);
+}
+
+void Display::pump() {
+  rt::runtime().process_queue();
+  arm_timer();
+}
+
+void Display::arm_timer() {
+  const std::optional<rt::Clock::ms> due = rt::runtime().next_timer_due();
+  if (!due) {
+    timer_.stop();
+    return;
+  }
+  const auto wait = std::max<int64_t>(0, (*due - rt::runtime().clock.now()).count());
+  timer_.start(static_cast<int>(std::min<int64_t>(wait, INT_MAX)));
+}
+
+// ---- Lookups
+
+WindowPeer* Display::window_peer(const rt::Window& window) const {
+  const auto found = windows_.find(window.id());
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+ControlPeer* Display::control_peer(const rt::Control& control) const {
+  const auto found = controls_.find(control.id());
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+ControlPeer* Display::peer_of_widget(const QObject* widget) const {
+  const auto found = widgets_.find(widget);
+  return found == widgets_.end() ? nullptr : found->second;
+}
+
+WindowPeer* Display::window_peer_of_widget(const QWidget* widget) const {
+  for (const auto& [id, peer] : windows_) {
+    if (peer == widget) return peer;
+  }
+  return nullptr;
+}
+
+void Display::register_peer(ControlPeer& peer) {
+  controls_[peer.control()->id()] = &peer;
+  widgets_[&peer.widget()] = &peer;
+  widgets_[&peer.focus_widget()] = &peer;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,84 @@
+// The display backend: the runtime's Backend on Qt 6 Widgets.
+//
+// Each open runtime window gets a WindowPeer and each of its controls a
+// peer widget; property changes redraw them, the person's input reaches
+// the runtime through its person-level calls, message boxes and popup
+// menus run as real modal dialogs and menus, the runtime's posted work and
+// timers run from the Qt event loop, and Yield handles waiting input and
+// paints without repainting after every row of a long listing.
+//
+// A host makes one through platform::qt::Application; tests may reach the
+// peers through the lookups below.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/runtime/backend.h"
+#include "platform/runtime/object.h"
+
+namespace platform::runtime {
+class Control;
+class Window;
+}  // namespace platform::runtime
+
+namespace platform::qt {
+
+class ControlPeer;
+class InputRouter;
+class WindowPeer;
+
+class Display : public QObject, public runtime::Backend {
+ public:
+  Display();
+  ~Display() override;
+
+  // ---- runtime::Backend
+  void window_opened(runtime::Window& window) override;
+  void window_closed(runtime::Window& window) override;
+  void property_changed(runtime::Object& object, runtime::Property property) override;
+  void pointer_changed(runtime::Pointer pointer) override;
+  int16_t message_box(const runtime::MessageBoxRequest& box) override;
+  runtime::MenuItem* popup_menu(runtime::MenuItem& menu, runtime::Window* window, int16_t x, int16_t y) override;
+  void run_modal(runtime::Window& window) override;
+  void process_input() override;
+  void wake() override;
+
+  // ---- Lookups (nullptr when there is no peer).
+  WindowPeer* window_peer(const runtime::Window& window) const;
+  ControlPeer* control_peer(const runtime::Control& control) const;
+  // The peer that owns a widget (the peer's own widget or its focus widget).
+  ControlPeer* peer_of_widget(const QObject* widget) const;
+  WindowPeer* window_peer_of_widget(const QWidget* widget) const;
+
+  // Peers register their widgets as they are made.
+  void register_peer(ControlPeer& peer);
+
+  // Runs once no runtime window is open any more.
+  void set_on_last_window_closed(std::function<void()> action) { on_last_closed_ = std::move(action); }
+
+  // The shortest time between two rounds of input and paints that Yield
+  // hands to Qt; the Yields in between only run the runtime's own work.
+  static constexpr int kYieldRoundMs = 15;
+
+ private:
+  // Runs the runtime's posted work and due timers, then waits for the next.
+  void pump();
+  void arm_timer();
+
+  std::unordered_map<runtime::ObjectId, WindowPeer*> windows_;
+  std::unordered_map<runtime::ObjectId, ControlPeer*> controls_;
+  std::unordered_map<const QObject*, ControlPeer*> widgets_;
+  std::unique_ptr<InputRouter> input_;
+  QTimer timer_;
+  std::atomic<bool> wake_pending_{false};
+  QElapsedTimer since_yield_round_;
+  std::function<void()> on_last_closed_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,97 @@
+#include "platform/qt/input.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/qt/control_peer.h"
+#include "platform/qt/display.h"
+#include "platform/qt/key_codes.h"
+#include "platform/qt/units.h"
+#include "platform/qt/window_peer.h"
+#include "platform/runtime/runtime.h"
+
+namespace platform::qt {
+
+namespace rt = platform::runtime;
+
+InputRouter::InputRouter(Display& display) : QObject(nullptr), display_(display) {}
+
+bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      keep_key(static_cast<QKeyEvent&>(*event), true);
+      break;
+    case QEvent::KeyRelease:
+      keep_key(static_cast<QKeyEvent&>(*event), false);
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      const auto& mouse = static_cast<QMouseEvent&>(*event);
+      keep_modifiers(mouse.modifiers());
+      if (watched->isWidgetType()) keep_pointer(static_cast<QWidget&>(*watched), mouse);
+      // A shape a script set holds until the pointer moves, as on the
+      // platform; the script that handles this move may set it again.
+      if (event->type() == QEvent::MouseMove) {
+        while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+      }
+      break;
+    }
+    case QEvent::FocusIn:
+      forward_focus(*watched, static_cast<QFocusEvent&>(*event));
+      break;
+    case QEvent::ApplicationDeactivate:
+      // Keys released elsewhere never reach us.
+      rt::runtime().keys.release_all();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void InputRouter::keep_key(const QKeyEvent& event, bool down) {
+  if (!down && event.isAutoRepeat()) return;
+  keep_modifiers(event.modifiers());
+  if (const int32_t key = virtual_key(event); key != 0) rt::runtime().keys.set_down(key, down);
+}
+
+void InputRouter::keep_modifiers(Qt::KeyboardModifiers modifiers) {
+  rt::KeyState& keys = rt::runtime().keys;
+  keys.set_down(rt::Key::Shift, (modifiers & Qt::ShiftModifier) != 0);
+  keys.set_down(rt::Key::Control, (modifiers & Qt::ControlModifier) != 0);
+  keys.set_down(rt::Key::Alt, (modifiers & Qt::AltModifier) != 0);
+}
+
+void InputRouter::keep_pointer(QWidget& widget, const QMouseEvent& event) {
+  WindowPeer* peer = display_.window_peer_of_widget(widget.window());
+  if (peer == nullptr || peer->window() == nullptr) return;
+  const QPoint at = peer->client().mapFromGlobal(event.globalPosition().toPoint());
+  peer->window()->set_pointer_position(static_cast<int16_t>(to_units_x(at.x())),
+                                       static_cast<int16_t>(to_units_y(at.y())));
+}
+
+void InputRouter::forward_focus(QObject& widget, const QFocusEvent& event) {
+  // Only the person's moves: focus that Qt moves by itself (a control was
+  // hidden, a window was activated) is not the runtime's business.
+  switch (event.reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      break;
+    default:
+      return;
+  }
+  ControlPeer* peer = display_.peer_of_widget(&widget);
+  if (peer == nullptr || peer->control() == nullptr) return;
+  rt::Control& control = *peer->control();
+  // Posted work of getfocus runs once this input has been handled (the
+  // display's pump), as a posted message runs after the one being handled.
+  if (!control.has_focus() && control.accepts_input()) control.set_focus();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,35 @@
+// What the runtime must know of the person's input wherever it lands:
+// which keys are down (for KeyDown), the pointer's position in the
+// window's layout units (PointerX / PointerY), and the focus when the
+// person moves it (getfocus and losefocus). One event filter on the whole
+// application keeps these up to date; the peers handle the rest.
+#pragma once
+
+#include <QObject>
+
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+
+namespace platform::qt {
+
+class Display;
+
+class InputRouter : public QObject {
+ public:
+  explicit InputRouter(Display& display);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void keep_key(const QKeyEvent& event, bool down);
+  void keep_modifiers(Qt::KeyboardModifiers modifiers);
+  void keep_pointer(QWidget& widget, const QMouseEvent& event);
+  void forward_focus(QObject& widget, const QFocusEvent& event);
+
+  Display& display_;
+};
+
+}  // namespace platform::qt
