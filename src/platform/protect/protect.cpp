@@ -117,6 +117,11 @@ bool is_digest(std::string_view stored) { return stored.starts_with("$argon2id$"
 bool digest_matches(std::string_view stored, std::string_view password) {
   if (!sodium_ready() || !is_digest(stored) || stored.size() >= crypto_pwhash_STRBYTES) return false;
   std::string z(stored);  // the verifier wants a terminated text
+  // A digest names its own cost. One made otherwise than here (a damaged or
+  // hostile file asking for hours of work or gigabytes) is not worked through.
+  if (crypto_pwhash_str_needs_rehash(z.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return false;
   return crypto_pwhash_str_verify(z.c_str(), password.data(), password.size()) == 0;
 }
 

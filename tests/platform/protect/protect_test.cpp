@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,6 +40,16 @@ TEST_F(Protect, DigestIsSaltedAndMatchesOnlyItsPassword) {
   EXPECT_FALSE(digest_matches(a, "qvn1997030"));
   EXPECT_FALSE(digest_matches("kimo", "kimo"));  // clear text is not a digest
   EXPECT_TRUE(digest_matches(password_digest("密码"), "密码"));
+}
+
+TEST_F(Protect, ADigestAskingForMoreWorkThanOursIsRefusedAtOnce) {
+  std::string a = password_digest("qvn19970305");
+  std::size_t t = a.find(",t=");
+  ASSERT_NE(t, std::string::npos);
+  std::string dear = a.substr(0, t) + ",t=4000000000" + a.substr(a.find(',', t + 1));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(digest_matches(dear, "qvn19970305"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(Protect, ProtectedTextRoundTripsWithAnOwnerOnlyKey) {
