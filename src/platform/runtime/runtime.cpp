@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/backend.h"
+#include "platform/runtime/event_sources.h"
 #include "platform/text/text.h"
 
 namespace platform::runtime {
@@ -126,6 +127,7 @@ void Runtime::drain_posted() {
 bool Runtime::yield() {
   if (backend_ != nullptr) backend_->process_input();
   DepthGuard guard(depth_);
+  event_sources().poll_all();
   bool ran = run_posted(posted_count()) != 0;
   ran = fire_due_timers() || ran;
   return ran;
@@ -133,6 +135,7 @@ bool Runtime::yield() {
 
 void Runtime::process_queue() {
   DepthGuard guard(depth_);
+  event_sources().poll_all();
   drain_posted();
   if (fire_due_timers()) drain_posted();
 }
