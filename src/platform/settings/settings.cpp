@@ -11,12 +11,39 @@ int seconds(const char* key, int default_seconds) {
   return v > 0 ? v : default_seconds;
 }
 
+// Words at blanks; double quotes group a word that holds blanks.
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
 std::string preset_user_name() { return value("Credentials", "UserName", kDefaultUserName); }
 std::string preset_password() { return value("Credentials", "PassWord", kDefaultPassword); }
 std::string share_host() { return value("FolderCreation", "ShareHost", kDefaultShareHost); }
 std::string dialup_phone() { return value("Dialup", "Phone", ""); }
+std::string dialup_contact_address() { return text::trim_blanks(value("Dialup", "Contact", "")); }
+std::string dialup_pppd_path() { return value("Dialup", "Pppd", "/usr/sbin/pppd"); }
+std::string dialup_peers_folder() { return value("Dialup", "PeersFolder", "/etc/ppp/peers"); }
+std::vector<std::string> dialup_new_entry_command() { return split_words(value("Dialup", "NewEntryCommand", "")); }
 
 std::map<std::string, std::string> share_map() {
   std::map<std::string, std::string> shares;

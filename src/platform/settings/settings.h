@@ -6,7 +6,8 @@
 //   [FolderCreation]  ShareHost=127.0.0.1
 //   [Shares]  host\share=/native/folder     (for "\\host\share\..." paths)
 //   [Drives]  C=/  D=/mnt/data                (drive letter = native folder)
-//   [Dialup]  Phone=
+//   [Dialup]  Phone=  Contact=  Pppd=/usr/sbin/pppd  PeersFolder=/etc/ppp/peers
+//             NewEntryCommand=                (program and arguments, no shell)
 //   [Ftp]  ConnectTimeout=15  ReplyTimeout=30  DataTimeout=60  Passive=0
 //          ServerCodePage=                    (empty: worked out per server)
 //
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/settings/settings_file.h"
 
@@ -38,6 +40,16 @@ std::map<std::string, std::string> share_map();
 
 // The dial-up dialog's preset telephone number; empty unless set.
 std::string dialup_phone();
+// The contact e-mail address of the dial-up dialog's mail-to link; empty
+// unless set.
+std::string dialup_contact_address();
+// The dial-up layer's pppd and its folder of peer files (the entries).
+std::string dialup_pppd_path();
+std::string dialup_peers_folder();
+// The program and arguments that create a new dial-up entry (for example a
+// terminal running the system's PPP configuration tool), split at blanks; a
+// word in double quotes may hold blanks. Empty: there is none.
+std::vector<std::string> dialup_new_entry_command();
 
 // Drive letters and their native folders; C: is "/" unless set.
 std::map<char, std::string> drive_map();
