@@ -1,0 +1,48 @@
+#include "dialup/ras_service.h"
+
+#include <memory>
+
+#include "platform/runtime/event_sources.h"
+#include "platform/settings/settings.h"
+
+namespace dialup {
+namespace {
+
+struct Service {
+  std::unique_ptr<platform::ras::Ras> ras;
+  platform::runtime::EventSources::Id source = 0;
+};
+
+Service& service() {
+  static Service* const instance = new Service;
+  return *instance;
+}
+
+}  // namespace
+
+platform::ras::Options ras_options_from_settings() {
+  platform::ras::Options options;
+  options.pppd_path = platform::settings::dialup_pppd_path();
+  options.peers_folder = platform::settings::dialup_peers_folder();
+  options.new_entry_command = platform::settings::dialup_new_entry_command();
+  return options;
+}
+
+platform::ras::Ras& ras_service() {
+  Service& s = service();
+  if (!s.ras) {
+    s.ras = std::make_unique<platform::ras::Ras>(ras_options_from_settings());
+    platform::ras::Ras* ras = s.ras.get();
+    s.source = platform::runtime::event_sources().add([ras] { ras->poll(); }, ras->wait_fd());
+  }
+  return *s.ras;
+}
+
+void close_ras_service() {
+  Service& s = service();
+  if (s.source != 0) platform::runtime::event_sources().remove(s.source);
+  s.source = 0;
+  s.ras.reset();
+}
+
+}  // namespace dialup

@@ -1,0 +1,342 @@
+// Dialing from the dialog against the stand-in pppd: to connected and
+// hang-up, an error part-way, a code above 721, no such entry, a number
+// with more than dialling characters, hang-up while dialing, the automatic
+// hang-up, and the animation on the fake clock.
+#include <chrono>
+
+#include "dialup/ras_service.h"
+#include "dialup_fixture.h"
+#include "platform/settings/settings.h"
+
+namespace dialup_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Dialing : public DialupTest {
+ protected:
+  void SetUp() override {
+    DialupTest::SetUp();
+    phone_dat({"ConnectionName=isp", "Phone=555-1234", "User=dialer", "Pass=s3cret-Pw", "AlwaysDial=1"});
+  }
+
+  static std::vector<uint32_t> states(const std::vector<HandledEvent>& events) {
+    std::vector<uint32_t> out;
+    for (const HandledEvent& e : events) out.push_back(e.state);
+    return out;
+  }
+
+  static void expect_dialing_look(const dialup::qd_phone& w) {
+    EXPECT_FALSE(w.sle_phonebook.enabled());
+    EXPECT_FALSE(w.cb_dial.enabled());
+    EXPECT_FALSE(w.cb_exit.enabled());
+    EXPECT_TRUE(w.cb_hangup.enabled());
+    EXPECT_TRUE(rt::runtime().next_timer_due().has_value()) << "the animation runs";
+  }
+};
+
+TEST_F(Dialing, ThroughItsStatesToConnectedThenHangUp) {
+  peer("isp", pidfile_line() +
+                  "expect-user dialer\n"
+                  "expect-telephone 555-1234\n"
+                  "expect-password s3cret-Pw\n" +
+                  kToConnected + "wait\n");
+  auto& w = open_dialog();
+  ASSERT_TRUE(w.cb_dial.click()) << "returns once connected";
+
+  EXPECT_EQ(states(handled_), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 14, 8192}));
+  EXPECT_EQ(handled_.front().status, "正在打开端口...");
+  EXPECT_EQ(handled_[5].status, "正在验证用户名和密码...");
+  for (const HandledEvent& e : handled_) EXPECT_EQ(e.error, 0);
+  EXPECT_EQ(w.st_status.text(), "用户名和密码验证成功，请等待...") << "no text for the connected state";
+  EXPECT_EQ(ue_event_runs_, 1);
+  EXPECT_EQ(w.tag(), "1");
+  EXPECT_TRUE(w.b_connect_success);
+  expect_dialing_look(w);
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  EXPECT_EQ(w.inv_ras->of_getstatus(), 8192);
+  const pid_t pid = pppd_pid();
+  ASSERT_GT(pid, 0);
+  EXPECT_FALSE(process_gone(pid));
+
+  // Closing the dialog is not possible by Exit, and F2 and F4 do nothing.
+  ASSERT_TRUE(w.press_key(rt::Key::F2));
+  ASSERT_TRUE(w.press_key(rt::Key::F4));
+  EXPECT_TRUE(w.is_open());
+  EXPECT_EQ(ue_event_runs_, 1);
+
+  ASSERT_TRUE(w.cb_hangup.click());
+  expect_idle(w);
+  EXPECT_FALSE(w.b_connect_success);
+  EXPECT_TRUE(pump_until([&] { return process_gone(pid); }, 2000ms)) << "pppd ended";
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  EXPECT_EQ(handled_.size(), 8u) << "no event after a hang-up";
+}
+
+TEST_F(Dialing, ClosingTheDialogLeavesTheConnectionUp) {
+  peer("isp", pidfile_line() + kToConnected + "wait\n");
+  auto& w = open_dialog();
+  ASSERT_TRUE(w.cb_dial.click());
+  const uint32_t connection = w.inv_ras->connection();
+  rt::close(w);  // the runtime closing it: no Exit while connected
+  EXPECT_FALSE(w.is_open());
+  EXPECT_EQ(dialup::ras_service().get_connect_status(connection).state, 8192u);
+  EXPECT_FALSE(process_gone(pppd_pid()));
+}
+
+TEST_F(Dialing, AuthenticationErrorPartWayHangsUpAndReports) {
+  peer("isp",
+       "say Serial connection established.\n"
+       "say Using interface ppp0\n"
+       "say Connect: ppp0 <--> /dev/ttyS0\n"
+       "say CHAP authentication failed\n"
+       "say Connection terminated.\n"
+       "exit 19\n");
+  auto& w = open_dialog();
+  ASSERT_TRUE(w.cb_dial.click());
+  ASSERT_FALSE(handled_.empty());
+  EXPECT_EQ(handled_.back().state, 5u);
+  EXPECT_EQ(handled_.back().error, 691);
+  EXPECT_EQ(handled_.back().status, "准备连接") << "after the box";
+  const auto& boxes = rt::runtime().boxes.shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "错误");
+  EXPECT_EQ(boxes[0].text, "\n错误代码: 691。\n\n口令验证失败，请再试一次或与系统管理员联系");
+  EXPECT_EQ(boxes[0].icon, rt::Icon::StopSign);
+  EXPECT_EQ(boxes[0].buttons, rt::Buttons::OK);
+  expect_idle(w);
+  EXPECT_EQ(w.tag(), "1");
+  EXPECT_EQ(w.inv_ras->of_getstatus(), 601) << "hung up: the connection is forgotten";
+}
+
+TEST_F(Dialing, CodeAbove721OnlyChangesTheStatusLine) {
+  // pppd ends with a status it does not document: 1000 + 42.
+  peer("isp", "say Serial connection established.\nexit 42\n");
+  auto& w = open_dialog();
+  ASSERT_TRUE(w.cb_dial.click()) << "the error in the status ends the wait";
+  ASSERT_FALSE(handled_.empty());
+  EXPECT_EQ(handled_.back().error, 1042);
+  EXPECT_EQ(w.st_status.text(), "设备已经连接!");
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  expect_dialing_look(w);
+  EXPECT_EQ(w.inv_ras->of_getstatus(), 1042);
+
+  ASSERT_TRUE(w.press_key(rt::Key::F3));
+  expect_idle(w);
+}
+
+TEST_F(Dialing, NoSuchEntryAsksToCreateIt) {
+  const fs::path created = dir_ / "entry-tool-ran";
+  platform::settings::set_override("Dialup", "NewEntryCommand", "/usr/bin/touch \"" + created.string() + "\"");
+  peer("isp", "exit 0\n");
+  fs::create_directories(dir_ / "outside");
+  test_support::write_file(dir_ / "outside" / "isp", "exit 0\n");
+  const struct {
+    std::string entry;
+    rt::Answer answer;
+    bool creates;
+  } cases[] = {
+      {"nosuch", rt::Answer::Yes, true},
+      {"nosuch", rt::Answer::No, false},
+      {"../outside/isp", rt::Answer::No, false},  // a file outside the peers folder is no entry
+      {".isp", rt::Answer::No, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(created);
+    rt::runtime().boxes.clear();
+    phone_dat({"ConnectionName=" + c.entry, "Phone=5551234"});
+    auto& w = open_dialog();
+    rt::runtime().boxes.answer(c.answer);
+    ASSERT_TRUE(w.cb_dial.click());
+    const auto& boxes = rt::runtime().boxes.shown();
+    ASSERT_EQ(boxes.size(), 1u) << c.entry;
+    EXPECT_EQ(boxes[0].title, "错误");
+    EXPECT_EQ(boxes[0].text, w.inv_ras->of_errortext(623));
+    EXPECT_NE(boxes[0].text.find("【" + c.entry + "】的拨号连接"), std::string::npos);
+    EXPECT_EQ(boxes[0].icon, rt::Icon::Question);
+    EXPECT_EQ(boxes[0].buttons, rt::Buttons::YesNo);
+    EXPECT_EQ(boxes[0].default_button, 1);
+    EXPECT_EQ(w.tag(), "1") << "hung up before the question";
+    EXPECT_TRUE(handled_.empty());
+    expect_idle(w);
+    if (c.creates) {
+      EXPECT_TRUE(pump_until([&] { return fs::exists(created); }, 2000ms)) << "the new-entry command ran";
+    } else {
+      pump_until([] { return false; }, 100ms);
+      EXPECT_FALSE(fs::exists(created)) << c.entry;
+    }
+    rt::close(w);
+  }
+}
+
+TEST_F(Dialing, NumberWithMoreThanDiallingCharactersIsRefused) {
+  peer("isp", pidfile_line() + "exit 0\n");
+  auto& w = open_dialog();
+  w.sle_phonebook.type("5551234\nOK ATH");
+  ASSERT_TRUE(w.cb_dial.click());
+  const auto& boxes = rt::runtime().boxes.shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "拨号连接");
+  EXPECT_EQ(boxes[0].text, "\n错误代码: 621。\n\n计算机配置错误：电话号码无效");
+  EXPECT_EQ(boxes[0].icon, rt::Icon::StopSign);
+  expect_idle(w);
+  EXPECT_FALSE(fs::exists(dir_ / "pppd.pid")) << "pppd never ran";
+}
+
+TEST_F(Dialing, HangUpWhileDialing) {
+  peer("isp", pidfile_line() + "say Serial connection established.\nsay Using interface ppp0\n"
+                               "say Connect: ppp0 <--> /dev/ttyS0\nwait\n");
+  auto& w = open_dialog();
+  bool pressed_others = false;
+  DuringDial person([&] {
+    if (w.st_status.text() != "正在验证用户名和密码...") return false;
+    // Dial and Exit are disabled while dialing: F2 and F4 do nothing.
+    pressed_others = w.press_key(rt::Key::F2) && w.press_key(rt::Key::F4);
+    expect_dialing_look(w);
+    w.press_key(rt::Key::F3);
+    return true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(w.cb_dial.click());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_TRUE(person.done());
+  EXPECT_TRUE(pressed_others);
+  EXPECT_TRUE(w.is_open());
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  expect_idle(w);
+  const pid_t pid = pppd_pid();
+  EXPECT_TRUE(pump_until([&] { return process_gone(pid); }, 2000ms));
+}
+
+TEST_F(Dialing, AutomaticHangUpWhenConnected) {
+  peer("isp", pidfile_line() + kToConnected + "wait\n");
+  auto& w = open_dialog();
+  ASSERT_TRUE(w.cb_dial.click());
+  ASSERT_EQ(ue_event_runs_, 1);
+
+  w.trigger("ue_autoclose");
+  EXPECT_FALSE(w.cb_hangup.enabled());
+  EXPECT_EQ(w.st_status.text(), "正在自动挂断，请稍候...");
+  rt::runtime().process_queue();  // the posted click of the disabled button
+  expect_idle(w);
+  EXPECT_FALSE(w.cb_hangup.enabled()) << "until the next Dial";
+  const pid_t pid = pppd_pid();
+  EXPECT_TRUE(pump_until([&] { return process_gone(pid); }, 2000ms));
+
+  // AutoClose other than "1": nothing.
+  peer("isp", kToConnected + "wait\n");
+  ASSERT_TRUE(w.cb_dial.click());
+  EXPECT_TRUE(w.cb_hangup.enabled()) << "Dial enables it again";
+  phone_dat({"ConnectionName=isp", "AutoClose=0"});
+  w.trigger("ue_autoclose");
+  rt::runtime().process_queue();
+  expect_dialing_look(w);
+  w.cb_hangup.click();
+}
+
+TEST_F(Dialing, AnimationRunsBackAndForthOnTheTimer) {
+  peer("isp", "wait\n");
+  rt::runtime().clock.use_manual();
+  auto& w = open_dialog();
+  std::vector<int16_t> seen;
+  std::vector<std::vector<std::string>> looks;
+
+  // Each pass of the wait moves the clock on by the timer's interval.
+  std::size_t want = 12;
+  DuringDial person([&] {
+    seen.push_back(w.ii_index);
+    looks.push_back(visible_pictures(w));
+    if (seen.size() == want) {
+      w.press_key(rt::Key::F3);
+      return true;
+    }
+    rt::runtime().clock.advance(600ms);
+    return false;
+  });
+  ASSERT_TRUE(w.cb_dial.click());
+  ASSERT_TRUE(person.done());
+  EXPECT_EQ(seen, (std::vector<int16_t>{1, 2, 3, 4, 3, 2, 1, 2, 3, 4, 3, 2}));
+  EXPECT_EQ(looks[0], std::vector<std::string>{"p_2_1"});
+  EXPECT_EQ(looks[1], std::vector<std::string>{"p_2_2"});
+  EXPECT_EQ(looks[2], std::vector<std::string>{"p_2_3"});
+  EXPECT_EQ(looks[3], (std::vector<std::string>{"p_2_1", "p_2_4"})) << "the fourth over the first";
+  expect_idle(w);
+  EXPECT_FALSE(w.ib_forward) << "it ended counting down";
+
+  // A second dial starts again from the first picture, counting up.
+  seen.clear();
+  looks.clear();
+  want = 5;
+  DuringDial again([&] {
+    seen.push_back(w.ii_index);
+    if (seen.size() == want) {
+      w.press_key(rt::Key::F3);
+      return true;
+    }
+    rt::runtime().clock.advance(600ms);
+    return false;
+  });
+  ASSERT_TRUE(w.cb_dial.click());
+  EXPECT_EQ(seen, (std::vector<int16_t>{1, 2, 3, 4, 3}));
+}
+
+TEST_F(Dialing, TheWaitSleepsBetweenStatusQueries) {
+  peer("isp", "sleep 400\n" + kToConnected + "wait\n");
+  auto& w = open_dialog();
+  int passes = 0;
+  DuringDial count([&] {
+    ++passes;
+    return false;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(w.cb_dial.click());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+  EXPECT_EQ(ue_event_runs_, 1);
+  EXPECT_LT(passes, 100) << "a busy wait would pass thousands of times";
+  w.cb_hangup.click();
+}
+
+// The service on its own, with a plain window as its dialog.
+class Service : public DialupTest {
+ protected:
+  void SetUp() override {
+    DialupTest::SetUp();
+    rt::open(dialog);
+    ras.of_getmessagenr(dialog);
+  }
+  rt::Window dialog{{.name = "qd_phone", .title = "isp"}};
+  dialup::n_ras_pro ras;
+};
+
+TEST_F(Service, MissingEntryFailsAtOnceWithoutWaiting) {
+  dialog.set_title("nosuch");
+  dialog.set_tag("1");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ras.of_dial("5551234", "u", "p", rt::handle(dialog)), 623);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  EXPECT_EQ(dialog.tag(), "0");
+  EXPECT_EQ(ras.connection(), 0u);
+}
+
+TEST_F(Service, AnErrorInTheStatusEndsTheWaitAndStays) {
+  peer("isp", "say Connect: ppp0 <--> /dev/ttyS0\nexit 19\n");
+  EXPECT_EQ(ras.of_dial("5551234", "u", "p", rt::handle(dialog)), 0);
+  EXPECT_NE(ras.connection(), 0u);
+  EXPECT_EQ(dialog.tag(), "0") << "nobody set the stop flag: the status ended the wait";
+  EXPECT_EQ(ras.of_getstatus(), 691);
+
+  // A second dial after a hang-up starts afresh.
+  ras.of_hangup();
+  EXPECT_EQ(dialog.tag(), "1");
+  EXPECT_EQ(ras.of_getstatus(), 601);
+  peer("isp", kToConnected + "wait\n");
+  const uint32_t first = ras.connection();
+  EXPECT_EQ(ras.of_dial("5551234", "u", "p", rt::handle(dialog)), 0);
+  EXPECT_NE(ras.connection(), first);
+  EXPECT_EQ(dialog.tag(), "0");
+  EXPECT_EQ(ras.of_getstatus(), 8192);
+  ras.of_hangup();
+}
+
+}  // namespace
+}  // namespace dialup_test
