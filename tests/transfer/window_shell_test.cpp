@@ -28,7 +28,8 @@ struct DesignRow {
 
 // After open: the panes hidden, the status line written, the port read from
 // the new Ftp.Dat, the presets of the settings' defaults. cb_bh is checked
-// apart: its state depends on the machine.
+// apart: its state depends on the machine. The local caption gb_2 keeps its
+// design text only as long as the local listing does not write it.
 const DesignRow kAfterOpen[] = {
     {"cb_1", K::CommandButton, "创建文件夹", 1495, 4, 329, 84, 10, true, true},
     {"cb_bh", K::CommandButton, "拨号", 2153, 304, 288, 84, 270, true, true},
