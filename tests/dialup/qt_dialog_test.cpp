@@ -1,0 +1,183 @@
+// The dial-up dialog drawn by the Qt display, offscreen: keys sent as Qt
+// key events to the widget that has the focus, the animation on the
+// 0.6-second timer shown by the picture widgets, and screenshots of the
+// idle and the dialing look (saved under the build folder).
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+
+#include "dialup/open_phone_dialog.h"
+#include "dialup_fixture.h"
+#include "platform/qt/application.h"
+#include "platform/qt/control_peer.h"
+#include "platform/qt/display.h"
+#include "platform/qt/window_peer.h"
+
+namespace dialup_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+platform::qt::Application& application() {
+  static int argc = 1;
+  static char name[] = "test_dialup_qt";
+  static char* argv[] = {name, nullptr};
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static auto* app = new platform::qt::Application(argc, argv);  // lives for the process
+  return *app;
+}
+
+// Steps run one after the other from the Qt event loop, each once it is
+// ready. The next step is scheduled before a step acts, because an action
+// may not return for a while (Dial waits inside it, running the loop).
+class Steps {
+ public:
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  void add(std::function<bool()> ready, std::function<void()> act) { steps_.push_back({ready, act}); }
+  void add(std::function<void()> act) { add([] { return true; }, std::move(act)); }
+  void start() { QTimer::singleShot(20, [this] { tick(); }); }
+  bool finished() const { return next_ == steps_.size(); }
+  std::size_t reached() const { return next_; }
+
+ private:
+  void tick() {
+    if (finished()) return;
+    Step& step = steps_[next_];
+    if (!step.ready()) {
+      start();
+      return;
+    }
+    ++next_;
+    start();
+    step.act();
+  }
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};
+
+class QtDialog : public DialupTest {
+ protected:
+  void SetUp() override {
+    application();
+    DialupTest::SetUp();
+    application().attach();
+  }
+
+  platform::qt::Display& display() { return application().display(); }
+  QWidget* widget_of(const rt::Control& control) {
+    platform::qt::ControlPeer* p = display().control_peer(control);
+    return p != nullptr ? &p->widget() : nullptr;
+  }
+  std::vector<std::string> shown_pictures(const dialup::qd_phone& w) {
+    std::vector<std::string> shown;
+    for (const rt::Picture* p : {&w.p_1, &w.p_2_1, &w.p_2_2, &w.p_2_3, &w.p_2_4}) {
+      if (QWidget* widget = widget_of(*p); widget != nullptr && widget->isVisible()) shown.push_back(p->name());
+    }
+    return shown;
+  }
+  // A key press and release where the person's keys go: the focus widget.
+  void press(dialup::qd_phone& w, Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) target = display().window_peer(w);
+    ASSERT_NE(target, nullptr);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    if (QWidget* now = QApplication::focusWidget()) target = now;
+    QApplication::sendEvent(target, &up);
+  }
+  void screenshot(dialup::qd_phone& w, const std::string& name) {
+    const std::string folder = SCREENSHOT_DIR;
+    fs::create_directories(folder);
+    platform::qt::WindowPeer* p = display().window_peer(w);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->grab().save(QString::fromStdString(folder + "/" + name)));
+  }
+};
+
+TEST_F(QtDialog, IdleAndDialingOffscreenWithTheHotKeys) {
+  phone_dat({"ConnectionName=isp", "Phone=5551234", "User=dialer", "Pass=pw", "AlwaysDial=1"});
+  peer("isp", "wait\n");
+  rt::runtime().clock.use_manual();
+
+  dialup::qd_phone* w = nullptr;
+  std::vector<int16_t> indexes;
+  std::vector<std::vector<std::string>> looks;
+  bool hung_up_idle = false;
+  Steps steps;
+  steps.add([&] {
+              w = dialup::phone_dialog();
+              QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
+              if (window == nullptr || !window->isVisible()) return false;
+              if (!window->isActiveWindow()) window->activateWindow();
+              return window->isActiveWindow();
+            },
+            [&] {
+              EXPECT_EQ(shown_pictures(*w), std::vector<std::string>{"p_1"});
+              EXPECT_FALSE(widget_of(w->st_6)->isVisible());
+              EXPECT_FALSE(widget_of(w->sle_user)->isEnabled());
+              screenshot(*w, "qd_phone-idle.png");
+              press(*w, Qt::Key_Return);  // in the telephone number field
+            });
+  steps.add([&] { return w->cb_dial.has_focus(); }, [&] { press(*w, Qt::Key_F2); });
+  steps.add([&] { return !w->cb_dial.enabled() && w->st_status.text() == "正在连接..."; },
+            [&] {
+              EXPECT_FALSE(widget_of(w->cb_dial)->isEnabled());
+              EXPECT_FALSE(widget_of(w->cb_exit)->isEnabled());
+              screenshot(*w, "qd_phone-dialing.png");
+              press(*w, Qt::Key_F4);  // Exit is disabled: nothing
+              indexes.push_back(w->ii_index);
+              looks.push_back(shown_pictures(*w));
+              rt::runtime().clock.advance(599ms);
+            });
+  // Each step comes a loop pass or more after the one before, so the
+  // dial's wait has run the due timer in between.
+  steps.add([&] {
+    EXPECT_EQ(w->ii_index, 1) << "not quite 0.6 seconds: no tick yet";
+    rt::runtime().clock.advance(1ms);
+  });
+  for (int tick = 0; tick < 12; ++tick) {
+    steps.add([&] {
+      indexes.push_back(w->ii_index);
+      looks.push_back(shown_pictures(*w));
+      if (w->ii_index == 4 && indexes.size() == 4) screenshot(*w, "qd_phone-dialing-4.png");
+      rt::runtime().clock.advance(600ms);
+    });
+  }
+  steps.add([&] { press(*w, Qt::Key_F3); });
+  steps.add([&] { return w->cb_dial.enabled(); },
+            [&] {
+              hung_up_idle = w->st_status.text() == "准备连接" && shown_pictures(*w) == std::vector<std::string>{"p_1"};
+              press(*w, Qt::Key_Return);
+            });
+  steps.add([&] { return w->cb_dial.has_focus(); }, [&] { press(*w, Qt::Key_F4); });
+  steps.start();
+  // Whatever happens, the dialog does not stay open.
+  QTimer::singleShot(20000, [&] {
+    if (w != nullptr && w->is_open()) rt::close(*w);
+  });
+
+  dialup::open_phone_dialog();  // a response window: returns once closed
+
+  EXPECT_TRUE(steps.finished()) << "stopped before step " << steps.reached();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->is_open()) << "F4 closed it";
+  EXPECT_EQ(indexes, (std::vector<int16_t>{1, 2, 3, 4, 3, 2, 1, 2, 3, 4, 3, 2, 1}));
+  ASSERT_GE(looks.size(), 5u);
+  EXPECT_EQ(looks[0], std::vector<std::string>{"p_2_1"});
+  EXPECT_EQ(looks[1], std::vector<std::string>{"p_2_2"});
+  EXPECT_EQ(looks[2], std::vector<std::string>{"p_2_3"});
+  EXPECT_EQ(looks[3], (std::vector<std::string>{"p_2_1", "p_2_4"})) << "the fourth over the first";
+  EXPECT_TRUE(hung_up_idle);
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  EXPECT_TRUE(fs::exists(fs::path(SCREENSHOT_DIR) / "qd_phone-idle.png"));
+}
+
+}  // namespace
+}  // namespace dialup_test
