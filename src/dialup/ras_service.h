@@ -13,8 +13,9 @@ namespace dialup {
 platform::ras::Ras& ras_service();
 
 // Hangs up every connection and forgets the layer; the next use makes a
-// new one from the settings as they are then. The host calls it at exit,
-// tests between cases.
+// new one from the settings as they are then. Tests call it between cases.
+// A host need not call it at exit: left alone, a connection outlives the
+// program, as a dial-up connection outlives it on the platform.
 void close_ras_service();
 
 // The layer's options as the settings give them.

@@ -84,6 +84,23 @@ TEST_F(Dialing, ClosingTheDialogLeavesTheConnectionUp) {
   EXPECT_FALSE(process_gone(pppd_pid()));
 }
 
+TEST_F(Dialing, ClosedWhileDialingStopsWaitingWithoutHangingUp) {
+  peer("isp", pidfile_line() + "wait\n");
+  auto& w = open_dialog();
+  DuringDial closer([&] {
+    if (w.st_status.text() != "正在连接...") return false;
+    rt::close(w);  // not by Exit, which is disabled: the runtime closing it
+    return true;
+  });
+  ASSERT_TRUE(w.cb_dial.click());
+  EXPECT_TRUE(closer.done());
+  EXPECT_FALSE(w.is_open());
+  EXPECT_EQ(w.inv_ras, nullptr);
+  ASSERT_TRUE(pump_until([&] { return pppd_pid() > 0; }));
+  pump_until([] { return false; }, 100ms);
+  EXPECT_FALSE(process_gone(pppd_pid())) << "the dial goes on";
+}
+
 TEST_F(Dialing, AuthenticationErrorPartWayHangsUpAndReports) {
   peer("isp",
        "say Serial connection established.\n"
