@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialup/open_phone_dialog.h"
 #include "host/host_options.h"
 #include "host/host_variables.h"
 #include "platform/qt/application.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
 
   platform::qt::Application app(argc, argv);
   namespace rt = platform::runtime;
-  rt::runtime().open_window<transfer::w_updown>();
+  if (options->window == host::HostOptions::Window::dial) {
+    dialup::open_phone_dialog();  // a response window: returns once it has closed
+  } else {
+    rt::runtime().open_window<transfer::w_updown>();
+  }
   return app.exec_until_no_windows();
 }
