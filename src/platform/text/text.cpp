@@ -7,6 +7,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/text/gb18030_pairs.h"
+
 namespace platform::text {
 
 std::string trim_left_blanks(std::string_view s) {
@@ -211,6 +213,38 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
+// The converter's work with the pairs it lacks (gb18030_pairs.h) put in
+// their places: the text is cut at every character that has a pair.
+std::optional<std::string> convert(Converter& converter, std::string_view in, const char* replacement,
+                                   bool from_utf8) {
+  std::string out;
+  std::size_t converted = 0;  // everything before this is in `out`
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const gb18030::Pair* pair = nullptr;
+    std::size_t length = 1;
+    if (from_utf8) {
+      pair = gb18030::pair_at_utf8(in.substr(i));
+      if (pair) length = pair->utf8.size();
+    } else {
+      length = gb18030::char_length(in, i);
+      pair = gb18030::pair_of_gb(in.substr(i, length));
+    }
+    if (pair) {
+      auto part = converter.run(in.substr(converted, i - converted), replacement);
+      if (!part) return std::nullopt;
+      out += *part;
+      out += from_utf8 ? pair->gb : pair->utf8;
+      converted = i + length;
+    }
+    i += length;
+  }
+  if (converted == 0) return converter.run(in, replacement);
+  auto rest = converter.run(in.substr(converted), replacement);
+  if (!rest) return std::nullopt;
+  return out + *rest;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view s) {
@@ -240,22 +274,22 @@ bool is_valid_utf8(std::string_view s) {
 std::optional<std::string> utf8_to_gb18030(std::string_view utf8) {
   if (is_ascii(utf8)) return std::string(utf8);
   if (!is_valid_utf8(utf8)) return std::nullopt;
-  return to_gb().run(utf8, nullptr);
+  return convert(to_gb(), utf8, nullptr, true);
 }
 
 std::optional<std::string> gb18030_to_utf8(std::string_view gb) {
   if (is_ascii(gb)) return std::string(gb);
-  return from_gb().run(gb, nullptr);
+  return convert(from_gb(), gb, nullptr, false);
 }
 
 std::string gb18030_to_utf8_lossy(std::string_view gb) {
   if (is_ascii(gb)) return std::string(gb);
-  return from_gb().run(gb, "\xEF\xBF\xBD").value_or(std::string());
+  return convert(from_gb(), gb, "\xEF\xBF\xBD", false).value_or(std::string());
 }
 
 std::string utf8_to_gb18030_lossy(std::string_view utf8) {
   if (is_ascii(utf8)) return std::string(utf8);
-  return to_gb().run(utf8, "?").value_or(std::string());
+  return convert(to_gb(), utf8, "?", true).value_or(std::string());
 }
 
 std::size_t cp936_length(std::string_view utf8) {

@@ -72,3 +72,41 @@ TEST(Text, MalformedBytesAreReportedOrReplaced) {
   EXPECT_FALSE(gb18030_to_utf8("\x81").has_value());
   EXPECT_EQ(gb18030_to_utf8_lossy("a\x81"), "a\xEF\xBF\xBD");
 }
+
+// The C library reads some GB18030 codes its own way (the 2022 edition
+// with gaps); the conversion keeps the standard's pairs, so nothing is
+// lost either way.
+TEST(Text, Gb18030KeepsThePairsTheLibraryLacks) {
+  struct Case { const char* utf8; const char* gb; } cases[] = {
+      {"\uE78D", "\x84\x31\x82\x36"},            // private use, off A6D9 since 2022
+      {"\uFE10", "\xA6\xD9"},                    // the vertical comma that took A6D9
+      {"\uE864", "\x82\x35\x91\x34"},
+      {"\u9FBB", "\xFE\xA0"},
+      {"\uE816", "\xFE\x51"},                    // private use on FE51, as in code page 936
+      {"\U00020087", "\x95\x32\x90\x31"},        // the character FE51 stands for, with its own code
+      {"a\uE78D\u6587\U00020087z", "a\x84\x31\x82\x36\xCE\xC4\x95\x32\x90\x31z"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_to_gb18030(c.utf8), c.gb) << c.utf8;
+    EXPECT_EQ(gb18030_to_utf8(c.gb), c.utf8) << c.utf8;
+    EXPECT_EQ(utf8_to_gb18030_lossy(c.utf8), c.gb) << c.utf8;
+    EXPECT_EQ(gb18030_to_utf8_lossy(c.gb), c.utf8) << c.utf8;
+  }
+  // Every private-use character, and every two-byte code, back to itself.
+  for (char32_t cp = 0xE000; cp <= 0xF8FF; ++cp) {
+    const std::string utf8{char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    const auto gb = utf8_to_gb18030(utf8);
+    ASSERT_TRUE(gb.has_value()) << std::hex << static_cast<uint32_t>(cp);
+    EXPECT_EQ(gb18030_to_utf8(*gb), utf8) << std::hex << static_cast<uint32_t>(cp);
+  }
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const std::string gb{char(lead), char(trail)};
+      if (const auto utf8 = gb18030_to_utf8(gb)) {
+        EXPECT_EQ(utf8_to_gb18030(*utf8), gb) << std::hex << lead << trail;
+      }
+    }
+  }
+  // A malformed byte before a paired character is replaced on its own.
+  EXPECT_EQ(gb18030_to_utf8_lossy("\xFF\xFE\x51"), "\uFFFD\uE816");
+}
