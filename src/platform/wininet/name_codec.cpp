@@ -81,7 +81,13 @@ std::optional<std::string> NameCodec::from_server(std::string_view bytes) const 
     if (!text::is_valid_utf8(bytes)) return std::nullopt;
     return std::string(bytes);
   }
-  return run(converters_->from_server, bytes);
+  auto name = run(converters_->from_server, bytes);
+  // The client asks for an entry by its name, so a name that does not go
+  // back to the server's bytes is no usable name: a request would go to
+  // another file, or to one whose name reads the same (code pages with two
+  // forms of a character, such as GB18030's 4-byte forms of some GBK ones).
+  if (!name || run(converters_->to_server, *name) != bytes) return std::nullopt;
+  return name;
 }
 
 }  // namespace platform::wininet

@@ -21,7 +21,9 @@ class NameCodec {
 
   bool is_utf8() const { return converters_ == nullptr; }
   const std::string& code_page() const { return code_page_; }
-  // nullopt when the name has no form in the other code page (or is malformed).
+  // nullopt when the name has no form in the other code page (or is
+  // malformed); from_server also when the name would not convert back to
+  // the same bytes.
   std::optional<std::string> to_server(std::string_view utf8) const;
   std::optional<std::string> from_server(std::string_view bytes) const;
 

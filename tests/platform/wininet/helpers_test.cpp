@@ -69,6 +69,13 @@ TEST(NameCodec, Utf8AndGb18030) {
   EXPECT_EQ(g->from_server("\xd6\xd0\xce\xc4"), "中文");
   EXPECT_EQ(g->from_server("\x95\x5c"), "\xe6\x98\x9e");  // a trail byte 0x5C is no backslash
   EXPECT_FALSE(g->from_server("\xd6"));
+  // The C library reads FE51 and 95329031 as one character: a name read
+  // must go back to its own bytes, so two files never read as one name.
+  for (const std::string raw : {"\xfe\x51", "\x95\x32\x90\x31"}) {
+    if (auto name = g->from_server(raw)) {
+      EXPECT_EQ(g->to_server(*name), raw);
+    }
+  }
   EXPECT_FALSE(NameCodec::create("NO-SUCH-CODE-PAGE"));
 }
 
