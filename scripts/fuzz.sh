@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets_all=(reply listing ini text find)
+targets_all=(reply listing ini text find host)
 seconds=60
 workers=1
 targets=()
