@@ -64,7 +64,7 @@ int32_t DataStore::SetItem(int32_t row, std::string_view column, std::string_vie
   return SetItemValue(row, column, Value(std::string(text)));
 }
 
-int32_t DataStore::SetItem(int32_t row, std::string_view column, int32_t number) {
+int32_t DataStore::SetItem(int32_t row, std::string_view column, int64_t number) {
   return SetItemValue(row, column, Value(number));
 }
 
@@ -82,9 +82,9 @@ std::string DataStore::GetItemString(int32_t row, std::string_view column) const
   return text ? *text : std::string();
 }
 
-int32_t DataStore::GetItemNumber(int32_t row, std::string_view column) const {
+int64_t DataStore::GetItemNumber(int32_t row, std::string_view column) const {
   const Value* v = cell(row, column);
-  const auto* number = v ? std::get_if<int32_t>(v) : nullptr;
+  const auto* number = v ? std::get_if<int64_t>(v) : nullptr;
   return number ? *number : 0;
 }
 

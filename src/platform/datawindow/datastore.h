@@ -44,14 +44,14 @@ class DataStore {
   // --- cells; 1 on success, -1 for a bad row, an unknown column or a value
   // of the wrong kind (nothing changes then).
   int32_t SetItem(int32_t row, std::string_view column, std::string_view text);
-  int32_t SetItem(int32_t row, std::string_view column, int32_t number);
+  int32_t SetItem(int32_t row, std::string_view column, int64_t number);
   int32_t SetItem(int32_t row, std::string_view column, const DateTime& time);
   int32_t SetItemNull(int32_t row, std::string_view column);
   int32_t SetItemValue(int32_t row, std::string_view column, const Value& value);
   // Neutral results ("", 0, DateTime{}) for null cells, bad rows, unknown
   // columns and columns of another kind.
   std::string GetItemString(int32_t row, std::string_view column) const;
-  int32_t GetItemNumber(int32_t row, std::string_view column) const;
+  int64_t GetItemNumber(int32_t row, std::string_view column) const;
   DateTime GetItemDateTime(int32_t row, std::string_view column) const;
   // The cell as it is; null (monostate) for bad rows and unknown columns.
   Value GetItemValue(int32_t row, std::string_view column) const;

@@ -73,7 +73,7 @@ int32_t DataStore::Sort() {
       key.numbers.reserve(n);
       for (const Row& r : rows_) {
         const Value& v = r.cells[column];
-        if (const auto* number = std::get_if<int32_t>(&v)) key.numbers.push_back(*number);
+        if (const auto* number = std::get_if<int64_t>(&v)) key.numbers.push_back(*number);
         else if (const auto* time = std::get_if<DateTime>(&v)) key.numbers.push_back(time_number(*time));
         else key.numbers.push_back(null_number);
       }

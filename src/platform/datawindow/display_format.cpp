@@ -14,7 +14,7 @@ std::string two_digits(int n) {
 
 }  // namespace
 
-std::string format_number(int32_t value, std::string_view mask) {
+std::string format_number(int64_t value, std::string_view mask) {
   std::string digits = std::to_string(value);
   if (mask.find(',') == std::string_view::npos) return digits;
   const bool negative = value < 0;
@@ -69,7 +69,7 @@ std::string format_date_time(const DateTime& time, std::string_view mask) {
 
 std::string format_value(const Value& value, std::string_view mask) {
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  if (const auto* number = std::get_if<int32_t>(&value)) return format_number(*number, mask);
+  if (const auto* number = std::get_if<int64_t>(&value)) return format_number(*number, mask);
   if (const auto* time = std::get_if<DateTime>(&value)) return format_date_time(*time, mask);
   return std::string();
 }

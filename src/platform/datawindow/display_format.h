@@ -13,7 +13,7 @@ namespace platform::datawindow {
 // "[general]" and digit masks ("###", "0", "#,##0") show the plain decimal
 // number, with digit groups when the mask has a comma. A mask of only "#"
 // still shows 0 as "0", so an empty file reads 0 bytes rather than blank.
-std::string format_number(int32_t value, std::string_view mask);
+std::string format_number(int64_t value, std::string_view mask);
 
 // Date and time masks: yyyy, yy, mm (the month, or the minutes right after
 // an hour field), dd, hh (24-hour clock), ss; every other character is

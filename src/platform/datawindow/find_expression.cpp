@@ -18,22 +18,22 @@ bool is_name_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
-// A whole number with an optional sign, in the long range.
-std::optional<int32_t> whole_number(std::string_view s) {
+// A whole number with an optional sign, in the range of a long cell (64 bits).
+std::optional<int64_t> whole_number(std::string_view s) {
   bool negative = false;
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  if (s.empty() || s.size() > 10) return std::nullopt;
-  int64_t n = 0;
+  if (s.empty() || s.size() > 19) return std::nullopt;
+  uint64_t n = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
+    n = n * 10 + static_cast<uint64_t>(c - '0');  // 19 digits cannot overflow 64 bits
   }
-  if (negative) n = -n;
-  if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(n);
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  if (n > limit) return std::nullopt;
+  return negative ? static_cast<int64_t>(0 - n) : static_cast<int64_t>(n);
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ struct ColumnDef {
   ColumnType type = ColumnType::text;
 };
 
-// One cell: null (monostate), or a value of its column's kind.
-using Value = std::variant<std::monostate, std::string, int32_t, DateTime>;
+// One cell: null (monostate), or a value of its column's kind. A long
+// column holds 64 bits, so that a file size beyond 2 GiB stays whole; every
+// 32-bit value is kept as it is.
+using Value = std::variant<std::monostate, std::string, int64_t, DateTime>;
 
 inline bool is_null(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
@@ -27,7 +29,7 @@ inline bool is_null(const Value& v) { return std::holds_alternative<std::monosta
 inline bool fits(const Value& v, ColumnType type) {
   switch (type) {
     case ColumnType::text: return std::holds_alternative<std::string>(v);
-    case ColumnType::long_number: return std::holds_alternative<int32_t>(v);
+    case ColumnType::long_number: return std::holds_alternative<int64_t>(v);
     case ColumnType::date_time: return std::holds_alternative<DateTime>(v);
   }
   return false;

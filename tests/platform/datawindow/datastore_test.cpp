@@ -107,6 +107,23 @@ TEST_F(Pane, CellsAreTypedAndBadAccessGivesNeutralResults) {
   EXPECT_EQ(dw.GetItemDateTime(1, "filetime"), DateTime{});
 }
 
+TEST_F(Pane, ALongCellHoldsAFileSizeBeyond4GiBWhole) {
+  // Sizes are 64-bit: 0xFFFFFFFF must not read back as -1 (the folder mark).
+  fill({"four_gib_less_one", "five_gib", "dir"});
+  EXPECT_EQ(dw.SetItem(1, "filesize", int64_t{4294967295}), 1);
+  EXPECT_EQ(dw.SetItem(2, "filesize", int64_t{5} << 30), 1);
+  EXPECT_EQ(dw.SetItem(3, "filesize", -1), 1);
+  EXPECT_EQ(dw.GetItemNumber(1, "filesize"), 4294967295);
+  EXPECT_EQ(dw.display_text(1, "filesize"), "4294967295");
+  EXPECT_EQ(dw.text_colour(1, "filename"), colour_black) << "a file, not a folder";
+  EXPECT_EQ(dw.Find("filesize = 5368709120", 1, 3), 2);
+  EXPECT_EQ(dw.Find("filesize = -1", 1, 3), 3);
+  dw.SetSort("filesize D");
+  dw.Sort();
+  EXPECT_EQ(dw.GetItemString(1, "filename"), "five_gib");
+  EXPECT_EQ(dw.GetItemString(3, "filename"), "dir");
+}
+
 TEST_F(Pane, CopyingARowCarriesItsNulls) {
   // The batch copies name, size and time from one pane to the other; the
   // ".." row has no time.

@@ -68,7 +68,7 @@ TEST_F(Finding, ExpressionsItDoesNotUnderstandGiveMinusOne) {
       "filename = 'a' and filesize = 1",
       "filesize = 'x'",
       "filetime = '2024.01.01 00:00:00'",
-      "filesize = 99999999999",
+      "filesize = 99999999999999999999",  // beyond the 64 bits of a long cell
       "= 'a'",
   };
   for (const char* e : bad) EXPECT_EQ(dw.Find(e, 1, dw.RowCount()), -1) << e;
