@@ -80,8 +80,13 @@ rt::EventArgs DataWindowControl::point_at_cell(int32_t row, std::string_view col
   return args;
 }
 
+void DataWindowControl::set_display_view_height(int height) {
+  display_view_height_ = height > 0 ? height : 0;
+  set_view_height(display_view_height_ > 0 ? display_view_height_ : this->height());
+}
+
 void DataWindowControl::bring_into_view(int32_t row) {
-  set_view_height(height());
+  set_view_height(display_view_height_ > 0 ? display_view_height_ : height());
   DataWindow::bring_into_view(row);
 }
 

@@ -42,12 +42,19 @@ class DataWindowControl : public runtime::Control, public DataWindow {
   // into view first. (-1, -1) for an unknown column or row.
   runtime::EventArgs point_at_cell(int32_t row, std::string_view column);
 
+  // A display whose rows show in less than the control's height (under a
+  // horizontal scroll bar) gives that height in layout units, so scrolling
+  // a row into view puts it where it can be seen; 0: the control's height.
+  void set_display_view_height(int height);
+
  protected:
   void bring_into_view(int32_t row) override;
 
  private:
   // The arguments with row and dwo filled from the pointer position.
   runtime::EventArgs under_pointer(const runtime::EventArgs& args) const;
+
+  int display_view_height_ = 0;
 };
 
 }  // namespace platform::datawindow

@@ -3,9 +3,9 @@
 #include <QBitmap>
 #include <QIcon>
 #include <QScreen>
-#include <QStyleFactory>
 #include <cmath>
 
+#include "platform/qt/classic_style.h"
 #include "platform/qt/colours.h"
 #include "platform/qt/display.h"
 #include "platform/qt/fonts.h"
@@ -32,7 +32,7 @@ QIcon program_icon() {
 Application::Application(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) owned_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  QApplication::setStyle(new ClassicStyle);  // the application owns it
   install_font_substitutions();
   QApplication::setPalette(classic_palette());
   QApplication::setFont(to_qfont(rt::Font{}));

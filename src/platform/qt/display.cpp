@@ -14,6 +14,7 @@
 #include "platform/qt/popup_menu.h"
 #include "platform/qt/units.h"
 #include "platform/qt/window_peer.h"
+#include "platform/runtime/event_sources.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform::qt {
@@ -107,8 +108,12 @@ int16_t Display::message_box(const rt::MessageBoxRequest& box) {
 
 rt::MenuItem* Display::popup_menu(rt::MenuItem& menu, rt::Window* window, int16_t x, int16_t y) {
   QPoint at = QCursor::pos();
-  if (window != nullptr) {
-    if (WindowPeer* peer = window_peer(*window)) at = peer->client().mapToGlobal(QPoint(to_pixels_x(x), to_pixels_y(y)));
+  if (WindowPeer* peer = window != nullptr ? window_peer(*window) : nullptr) {
+    at = peer->client().mapToGlobal(QPoint(to_pixels_x(x), to_pixels_y(y)));
+    // Units are coarser than pixels across: at the pointer's own units,
+    // open where the pointer really is.
+    const QPoint seen = peer->client().mapFromGlobal(pointer_global_);
+    if (pointer_window_ == window->id() && to_units_x(seen.x()) == x && to_units_y(seen.y()) == y) at = pointer_global_;
   }
   return run_popup_menu(menu, at);
 }
@@ -143,6 +148,24 @@ void Display::wake() {
 void Display::pump() {
   rt::runtime().process_queue();
   arm_timer();
+  watch_event_sources();
+}
+
+void Display::watch_event_sources() {
+  const std::vector<int> fds = rt::event_sources().wait_fds();
+  for (auto it = source_watches_.begin(); it != source_watches_.end();) {
+    if (std::find(fds.begin(), fds.end(), it->first) == fds.end()) {
+      it = source_watches_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int fd : fds) {
+    if (source_watches_.count(fd) != 0) continue;
+    auto watch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(watch.get(), &QSocketNotifier::activated, this, [this] { pump(); });
+    source_watches_[fd] = std::move(watch);
+  }
 }
 
 void Display::arm_timer() {
@@ -177,6 +200,11 @@ WindowPeer* Display::window_peer_of_widget(const QWidget* widget) const {
     if (peer == widget) return peer;
   }
   return nullptr;
+}
+
+void Display::pointer_seen(const rt::Window& window, QPoint global) {
+  pointer_window_ = window.id();
+  pointer_global_ = global;
 }
 
 void Display::register_peer(ControlPeer& peer) {

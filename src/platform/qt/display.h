@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -58,6 +60,9 @@ class Display : public QObject, public runtime::Backend {
 
   // Peers register their widgets as they are made.
   void register_peer(ControlPeer& peer);
+  // Where the pointer was last seen over a window, in screen pixels: a menu
+  // popped at the pointer's units opens at that very pixel.
+  void pointer_seen(const runtime::Window& window, QPoint global);
 
   // Runs once no runtime window is open any more.
   void set_on_last_window_closed(std::function<void()> action) { on_last_closed_ = std::move(action); }
@@ -70,11 +75,17 @@ class Display : public QObject, public runtime::Backend {
   // Runs the runtime's posted work and due timers, then waits for the next.
   void pump();
   void arm_timer();
+  // Watches the descriptors of the runtime's event sources (child
+  // processes and the like), so their news is handled without a Yield.
+  void watch_event_sources();
 
   std::unordered_map<runtime::ObjectId, WindowPeer*> windows_;
   std::unordered_map<runtime::ObjectId, ControlPeer*> controls_;
   std::unordered_map<const QObject*, ControlPeer*> widgets_;
   std::unique_ptr<InputRouter> input_;
+  runtime::ObjectId pointer_window_ = 0;
+  QPoint pointer_global_;
+  std::unordered_map<int, std::unique_ptr<QSocketNotifier>> source_watches_;
   QTimer timer_;
   std::atomic<bool> wake_pending_{false};
   QElapsedTimer since_yield_round_;

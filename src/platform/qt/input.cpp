@@ -69,19 +69,24 @@ void InputRouter::keep_modifiers(Qt::KeyboardModifiers modifiers) {
 void InputRouter::keep_pointer(QWidget& widget, const QMouseEvent& event) {
   WindowPeer* peer = display_.window_peer_of_widget(widget.window());
   if (peer == nullptr || peer->window() == nullptr) return;
-  const QPoint at = peer->client().mapFromGlobal(event.globalPosition().toPoint());
+  const QPoint global = event.globalPosition().toPoint();
+  display_.pointer_seen(*peer->window(), global);
+  const QPoint at = peer->client().mapFromGlobal(global);
   peer->window()->set_pointer_position(static_cast<int16_t>(to_units_x(at.x())),
                                        static_cast<int16_t>(to_units_y(at.y())));
 }
 
 void InputRouter::forward_focus(QObject& widget, const QFocusEvent& event) {
-  // Only the person's moves: focus that Qt moves by itself (a control was
-  // hidden, a window was activated) is not the runtime's business.
+  // The person's moves, and the first control of a window that is shown
+  // (the runtime gives it the focus, as the platform does). Focus that Qt
+  // moves on by itself from a control that was hidden or disabled stays
+  // where the runtime has it.
   switch (event.reason()) {
     case Qt::MouseFocusReason:
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
+    case Qt::ActiveWindowFocusReason:
       break;
     default:
       return;

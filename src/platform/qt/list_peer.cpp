@@ -44,7 +44,10 @@ ListPeer::ListPeer(dw::DataWindowControl& list, QWidget* parent)
 ListPeer::~ListPeer() { detach(); }
 
 void ListPeer::detach() {
-  if (list_ != nullptr) list_->remove_observer(this);
+  if (list_ != nullptr) {
+    list_->remove_observer(this);
+    list_->set_display_view_height(0);
+  }
   list_ = nullptr;
   ControlPeer::detach();
 }
@@ -101,6 +104,8 @@ void ListPeer::redraw_changed(bool on) {
 
 void ListPeer::update_scroll_bars() {
   scrolling_ = true;
+  // The rows show above the horizontal scroll bar, not in the whole control.
+  list_->set_display_view_height(to_units_y(viewport()->height()));
   const int rows = visible_rows();
   QScrollBar& vertical = *verticalScrollBar();
   vertical.setRange(0, std::max(0, list_->RowCount() - rows));

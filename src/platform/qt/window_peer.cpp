@@ -161,7 +161,6 @@ void WindowPeer::restack(const rt::Container& container) {
 void WindowPeer::show_window() {
   if (window_ == nullptr || !window_->visible()) return;
   show();
-  raise();
   activateWindow();
   apply_focus();
 }
