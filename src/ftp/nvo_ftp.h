@@ -51,6 +51,10 @@ class nvo_ftp {
   std::string uf_findfirstfile(const std::string& as_filemask);
   std::string uf_findnextfile();
   void uf_resetremotefind();
+  // True when the last remote listing ended because it failed (the
+  // connection dropped, the server refused it) rather than at its end, so
+  // the records it gave are not all there are.
+  bool remote_listing_broken() const { return ib_remotelistbroken; }
   void uf_resetlocalfind();
   static std::string of_markfileinfo(const win32_find_data& astr_data);
   static platform::text::DateTime of_filetime2systemtime(const filetime& astr_filetime);
@@ -82,6 +86,7 @@ class nvo_ftp {
   uint32_t il_netconn = 0;
   uint32_t il_findfile = 0;
   uint32_t il_localfindfile = 0;
+  bool ib_remotelistbroken = false;
   std::string is_servername;
   std::string is_username;
   std::string is_password;

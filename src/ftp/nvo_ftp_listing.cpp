@@ -66,11 +66,16 @@ std::string nvo_ftp::uf_localfilelist(const std::string& as_filemask) {
 }
 
 std::string nvo_ftp::uf_ftpfindfirstfile(const std::string& as_filemask) {
+  ib_remotelistbroken = true;
   if (!of_ftpconnect()) return std::string(kEndOfList);
   if (il_findfile != 0) return std::string(kEndOfList);
   win32_find_data data;
   il_findfile = remote_find_first(il_netconn, as_filemask, data);
-  if (il_findfile == 0) return std::string(kEndOfList);
+  if (il_findfile == 0) {
+    ib_remotelistbroken = remote_find_failed();
+    return std::string(kEndOfList);
+  }
+  ib_remotelistbroken = false;
   return of_markfileinfo(data);
 }
 
@@ -80,7 +85,10 @@ std::string nvo_ftp::uf_ftpfindnextfile() {
     return std::string(kEndOfList);
   }
   win32_find_data data;
-  if (!remote_find_next(il_findfile, data)) return std::string(kEndOfList);
+  if (!remote_find_next(il_findfile, data)) {
+    ib_remotelistbroken = remote_find_failed();
+    return std::string(kEndOfList);
+  }
   return of_markfileinfo(data);
 }
 

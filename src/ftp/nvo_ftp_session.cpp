@@ -86,10 +86,11 @@ std::string nvo_ftp::uf_ftpgetcurrentdir() {
 namespace {
 
 // The local name of a download is a bare file name in the current folder:
-// a name that could lead anywhere else is refused.
+// a name that could lead anywhere else is refused. That includes a colon,
+// since "D:name" names a file on drive D, not in the current folder.
 bool is_bare_file_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+         name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ bool remote_find_next(uint32_t find, win32_find_data& data) {
   return true;
 }
 
+bool remote_find_failed() {
+  const auto code = platform::wininet::last_error().code;
+  return code != platform::wininet::Error::none && code != platform::wininet::Error::no_more_files;
+}
+
 void remote_find_close(uint32_t find) { platform::wininet::internet_close_handle(find); }
 
 }  // namespace ftp

@@ -15,14 +15,34 @@ transfer_window::transfer_window(const rt::WindowDesign& design, WindowValues va
 void transfer_window::bind_shared_events() {
   on("close", [this] { close(); });
 
-  if (cb_dk) on_script(*cb_dk, "clicked", [this] { cb_dk_clicked(); });
+  if (cb_dk) on_input(*cb_dk, "clicked", [this] { cb_dk_clicked(); });
   if (cb_bh) on_script(*cb_bh, "clicked", [this] { cb_bh_clicked(); });
-  if (cb_1) on_script(*cb_1, "clicked", [this] { cb_1_clicked(); });
+  if (cb_1) on_input(*cb_1, "clicked", [this] { cb_1_clicked(); });
+  if (cb_upload) on_input(*cb_upload, "clicked", [this] { cb_upload_clicked(); });
+  if (cb_download) on_input(*cb_download, "clicked", [this] { cb_download_clicked(); });
+  if (cb_delete) on_input(*cb_delete, "clicked", [this] { cb_delete_clicked(); });
+  if (cb_localdelete) on_input(*cb_localdelete, "clicked", [this] { cb_localdelete_clicked(); });
   if (cbx_sendtype) on_script(*cbx_sendtype, "clicked", [this] { cbx_sendtype_clicked(); });
   if (cbx_1) on_script(*cbx_1, "clicked", [this] { cbx_1_clicked(); });
   if (ddlb_ftp) {
     on_script(*ddlb_ftp, "selectionchanged", [this](const rt::EventArgs& a) { ddlb_ftp_selectionchanged(a.index); });
     on_script(*ddlb_ftp, "losefocus", [this] { ddlb_ftp_losefocus(); });
+  }
+  // The panes are set up as they are created, before the window's open
+  // event (so with plain scripts, not on_script).
+  for (filelist::uo_datawindow* pane : {dw_local, dw_remote}) {
+    if (pane) pane->on("constructor", [this, pane] { pane_constructor(*pane); });
+  }
+  if (dw_local)
+    on_input(*dw_local, "doubleclicked", [this](const rt::EventArgs& a) { dw_local_doubleclicked(a.row); });
+  if (dw_remote)
+    on_input(*dw_remote, "doubleclicked", [this](const rt::EventArgs& a) { dw_remote_doubleclicked(a.row); });
+  if (gb_2) on_input(*gb_2, "doubleclicked", [this] { gb_2_doubleclicked(); });
+  if (gb_1) gb_1->on("doubleclicked", [] {});  // declared, without a script
+  if (ddlb_localdir) {
+    on_input(*ddlb_localdir, "selectionchanged",
+             [this](const rt::EventArgs& a) { ddlb_localdir_selectionchanged(a.index); });
+    on_script(*ddlb_localdir, "losefocus", [this] { ddlb_localdir_losefocus(); });
   }
   for (rt::SingleLineEdit* field : {sle_filemask, sle_remotedir, sle_pass, sle_user, sle_server, sle_port}) {
     if (!field) continue;

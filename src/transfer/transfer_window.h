@@ -14,6 +14,8 @@
 //   connection_scripts.cpp   connect steps, disconnect, dial, the two transfer options
 //   folder_creation.cpp      the folder-creation button
 //   pane_listing.cpp         the list fillers of the panes and the drive list
+//   pane_navigation.cpp      the panes' constructors and double clicks, the drive list, the local caption
+//   batch_operations.cpp     upload, download, remote and local delete of the selected rows
 #pragma once
 
 #include <cstdint>
@@ -95,6 +97,11 @@ class transfer_window : public rt::Window {
   int32_t ii_port = 0;                      // 32 bits, so that ports above 32767 keep their value
   bool ib_dir = false;                      // the row of the last right click is a folder
   int32_t il_currentrow = 0;                // the row of the last right click
+  // True while a pane is being listed: the listing yields after each row,
+  // and input to the panes, the drive list and the buttons is ignored
+  // meanwhile, so that nothing (a disconnect, another listing) can run
+  // inside it.
+  bool ib_listing = false;
 
   // ---- Shared scripts.
   // The status line.
@@ -103,6 +110,18 @@ class transfer_window : public rt::Window {
   virtual void wf_localfilelist();
   virtual void wf_remotefilelist();
   virtual void wf_getdisklist();
+  // Pane navigation.
+  void pane_constructor(filelist::uo_datawindow& pane);
+  void dw_local_doubleclicked(int32_t row);
+  virtual void dw_remote_doubleclicked(int32_t row);
+  void gb_2_doubleclicked();
+  void ddlb_localdir_selectionchanged(int32_t index);
+  void ddlb_localdir_losefocus();
+  // Batch operations on the selected rows.
+  virtual void cb_upload_clicked();
+  void cb_download_clicked();
+  void cb_delete_clicked();
+  void cb_localdelete_clicked();
   // Stored connections.
   void wf_load();
   void wf_setconnect();
@@ -132,6 +151,10 @@ class transfer_window : public rt::Window {
   // holds its session object (from open to close).
   template <class Script>
   void on_script(rt::Object& object, std::string_view event, Script script);
+  // As on_script, for a person's input that must not run inside a listing:
+  // while one runs (ib_listing), the event is ignored.
+  template <class Script>
+  void on_input(rt::Object& object, std::string_view event, Script script);
 
   // ---- Steps that several windows' own scripts take.
   // Centres the window on the screen, vertically first.
@@ -149,6 +172,13 @@ class transfer_window : public rt::Window {
   // il_dir 1, the folder field "/". True when the start folder was entered.
   bool enter_start_folder(const std::string& folder);
 
+  // The four batch operations: which pane they walk and what they call.
+  enum class Batch { upload, download, remote_delete, local_delete };
+  // Steps 2 to 6 of a batch operation, after its precondition: the search
+  // text, the walk over the selected rows with one question, one session
+  // call per file and the row updates, and the total.
+  void run_batch(Batch batch);
+
   const WindowValues& window_values() const { return values_; }
 
  private:
@@ -160,6 +190,25 @@ class transfer_window : public rt::Window {
   // cannot be stored faithfully (nothing is written then).
   bool record_entry(int16_t m);
 
+  // A pane's listing, steps 3 to 7: the start text, the pane emptied, then
+  // one row per record from `next_record` until "?", yielding after each.
+  // False when the window was closed during a yield (the listing stops).
+  template <class NextRecord>
+  bool fill_pane(filelist::uo_datawindow& pane, const std::string& ls_info, NextRecord next_record);
+  // The mask of both listings: the mask field without blanks, else "*.*".
+  std::string listing_mask() const;
+  // Step 8: folders first by name, then files by size and name.
+  static void sort_pane(filelist::uo_datawindow& pane);
+  // The question of a batch operation, asked at its first selected file.
+  bool confirm_batch(Batch batch);
+  // The session call of a batch operation for one file.
+  bool batch_call(Batch batch, const std::string& ls_temp, const std::string& ls_filename);
+  // Enters a transferred file's row into the other pane: the row of the
+  // same name (found with the list's literal Find) or a new last row takes
+  // the walked row's name, size and time.
+  static void enter_row(const filelist::uo_datawindow& from, int32_t ll_row, filelist::uo_datawindow& into,
+                        const std::string& ls_filename);
+
   WindowValues values_;
 };
 
@@ -167,6 +216,18 @@ template <class Script>
 void transfer_window::on_script(rt::Object& object, std::string_view event, Script script) {
   object.on(event, [this, script](const rt::EventArgs& args) mutable {
     if (!n_ftp) return;
+    if constexpr (std::is_invocable_v<Script&, const rt::EventArgs&>) {
+      script(args);
+    } else {
+      script();
+    }
+  });
+}
+
+template <class Script>
+void transfer_window::on_input(rt::Object& object, std::string_view event, Script script) {
+  on_script(object, event, [this, script](const rt::EventArgs& args) mutable {
+    if (ib_listing) return;
     if constexpr (std::is_invocable_v<Script&, const rt::EventArgs&>) {
       script(args);
     } else {

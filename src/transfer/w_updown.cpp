@@ -73,8 +73,8 @@ void w_updown::create() {
 // bind_shared_events (transfer_window.cpp).
 void w_updown::bind_events() {
   on("open", [this] { open(); });
-  on_script(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
-  on_script(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
+  on_input(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
+  on_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
   bind_shared_events();
 }
 
@@ -88,6 +88,7 @@ void w_updown::open() {
   wf_load();
   wf_getdisklist();
   wf_localfilelist();
+  if (!n_ftp) return;  // closed by the person while the local pane was listed
   cbx_sendtype->set_checked(true);
   cbx_sendtype->trigger("clicked");
   cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);

@@ -123,7 +123,8 @@ TEST_P(RemoteSession, GetsAndPutsInBothModesWithOverwriteRules) {
 TEST_P(RemoteSession, LocalNamesThatLeaveTheFolderAreRefused) {
   ASSERT_TRUE(connect());
   n_ftp.uf_overfile(true);
-  for (const char* bad : {"../escaped.txt", "..\\escaped.txt", "sub/x.txt", "..", ".", ""})
+  // "C:x.txt" is drive-relative: on another drive it lands in that drive's folder.
+  for (const char* bad : {"../escaped.txt", "..\\escaped.txt", "sub/x.txt", "C:x.txt", "..", ".", ""})
     EXPECT_FALSE(n_ftp.uf_ftpgetfile(in_root("a.txt"), bad)) << bad;
   EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "escaped.txt"));
 }

@@ -48,7 +48,7 @@ TEST_F(Connect, LogsInAndEntersTheRootOnAPortAbove32767) {
   EXPECT_TRUE(sent("CWD /"));
   EXPECT_EQ(w.sle_remotedir->text(), "");  // an empty field stays empty
   EXPECT_EQ(w.il_dir, 1);
-  EXPECT_EQ(w.st_info->text(), "正在连接到Ftp服务器：127.0.0.1，请稍候...");
+  EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");
 }
 
 TEST_F(Connect, EntersTheTypedStartFolderAtItsDepth) {
@@ -115,8 +115,8 @@ TEST_F(Connect, DisconnectHidesThePanesAndOpensTheFieldsAgain) {
   w.sle_remotedir->type("/pub");
   ASSERT_TRUE(w.cb_lj->click());
   expect_connected(w);
-  w.dw_remote->InsertRow(0);  // a row as a listing leaves it
-  w.dw_local->InsertRow(0);
+  ASSERT_GT(w.dw_remote->RowCount(), 0);  // "." and ".." below the root
+  const int32_t local_rows = w.dw_local->RowCount();
 
   ASSERT_TRUE(w.cb_dk->click());
   expect_not_connected(w);
@@ -126,7 +126,7 @@ TEST_F(Connect, DisconnectHidesThePanesAndOpensTheFieldsAgain) {
   EXPECT_EQ(w.focused(), w.sle_server);
   EXPECT_EQ(w.sle_server->selected_text(), "127.0.0.1");
   EXPECT_EQ(w.dw_remote->RowCount(), 0);
-  EXPECT_EQ(w.dw_local->RowCount(), 1);
+  EXPECT_EQ(w.dw_local->RowCount(), local_rows);
   EXPECT_TRUE(w.st_info->visible());
   EXPECT_EQ(w.st_info->text(), "已与服务器断开连接");
   EXPECT_EQ(w.sle_remotedir->text(), "/pub");

@@ -28,8 +28,8 @@ struct DesignRow {
 
 // After open: the panes hidden, the status line written, the port read from
 // the new Ftp.Dat, the presets of the settings' defaults. cb_bh is checked
-// apart: its state depends on the machine. The local caption gb_2 keeps its
-// design text only as long as the local listing does not write it.
+// apart: its state depends on the machine. The local caption gb_2 shows the
+// folder the open event listed, and is checked apart too.
 const DesignRow kAfterOpen[] = {
     {"cb_1", K::CommandButton, "创建文件夹", 1495, 4, 329, 84, 10, true, true},
     {"cb_bh", K::CommandButton, "拨号", 2153, 304, 288, 84, 270, true, true},
@@ -87,7 +87,11 @@ TEST_F(WindowShell, OpensWithEveryControlInItsDesignState) {
     SCOPED_TRACE(want.name);
     EXPECT_EQ(c.name(), want.name);
     EXPECT_EQ(c.kind(), want.kind);
-    EXPECT_EQ(c.text(), want.text);
+    if (c.name() == "gb_2") {
+      EXPECT_EQ(c.text(), "        客户端：" + folder_);
+    } else {
+      EXPECT_EQ(c.text(), want.text);
+    }
     EXPECT_EQ(c.x(), want.x);
     EXPECT_EQ(c.y(), want.y);
     EXPECT_EQ(c.width(), want.width);
