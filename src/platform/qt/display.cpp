@@ -84,11 +84,14 @@ void Display::property_changed(rt::Object& object, rt::Property property) {
   ControlPeer* peer = control_peer(*control);
   if (peer == nullptr) return;
   peer->property_changed(property);
-  if (property != rt::Property::ZOrder) return;
+  if (property != rt::Property::ZOrder && property != rt::Property::TabOrder) return;
   rt::Window* window = control->window();
-  WindowPeer* window_peer_ = window ? this->window_peer(*window) : nullptr;
-  if (const auto* container = dynamic_cast<const rt::Container*>(control->parent()); container && window_peer_) {
-    window_peer_->restack(*container);
+  WindowPeer* holder = window != nullptr ? window_peer(*window) : nullptr;
+  if (holder == nullptr) return;
+  if (property == rt::Property::TabOrder) {
+    holder->chain_tab_order();
+  } else if (const auto* container = dynamic_cast<const rt::Container*>(control->parent())) {
+    holder->restack(*container);
   }
 }
 

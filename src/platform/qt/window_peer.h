@@ -36,6 +36,8 @@ class WindowPeer : public QWidget {
   void show_window();
   // Stacks a container's peers in the runtime's drawing order.
   void restack(const runtime::Container& container);
+  // Chains the tab sequence in the controls' tab orders.
+  void chain_tab_order();
   // Runs a nested loop until the window has closed (response windows).
   void run_modal();
   // The window closed: forget the runtime's objects, leave the loop.
@@ -54,7 +56,6 @@ class WindowPeer : public QWidget {
   void apply_geometry();
   void apply_colour();
   void apply_focus();
-  void chain_tab_order();
   void place_client();
 
   runtime::Window* window_;
