@@ -38,6 +38,10 @@ TEST_F(PeersTest, ShowTheDesignAsTheRuntimeHoldsIt) {
   EXPECT_EQ(window.size(), QSize(560 - 4, 400 - 26));   // 2560 x 1600 units less the frame
   EXPECT_EQ(window.client().palette().color(QPalette::Window), QColor(238, 238, 251));
   EXPECT_EQ(window.client().geometry(), window.rect().adjusted(2, 2, -2, -2));  // the client edge
+  // "AppIcon!": the program's own icon, drawn from ftp.bmp.
+  EXPECT_FALSE(window.windowIcon().isNull());
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
   // Controls: places and sizes from units, texts, states.
   for (const rt::Control* c : {static_cast<rt::Control*>(&w.cb_lj), static_cast<rt::Control*>(&w.sle_server),
@@ -129,7 +133,8 @@ TEST_F(PeersTest, FollowWhatScriptsChange) {
   EXPECT_EQ(drives.currentText(), QString("C:\\"));
   EXPECT_EQ(widget(w.st_bar).geometry(), pixels_of(w.st_bar));
   EXPECT_EQ(widget(w.st_bar).palette().color(QPalette::Window), QColor(0, 0, 0));
-  EXPECT_EQ(static_cast<QLabel&>(widget(w.p_1)).pixmap().size(), QSize(44, 40));
+  EXPECT_EQ(static_cast<QLabel&>(widget(w.p_1)).pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+            QImage(qt::find_picture("dialing3.bmp")).convertToFormat(QImage::Format_RGB32));
   EXPECT_FALSE(widget(w.uo_1).isVisible());
   EXPECT_FALSE(widget(w.uo_p_1).isVisible());
   EXPECT_EQ(peer_as<qt::EditPeer>(w.sle_server).field().selectedText(), QString("7.0."));
