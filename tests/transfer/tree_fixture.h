@@ -46,8 +46,9 @@ inline std::string content(std::size_t size, char seed) {
 }
 
 // Every status text and every box, in order, as the person saw them: a box
-// shows as "[" + its text + "]". Boxes are answered from `answers`, else
-// with their default button.
+// shows as "[" + its text + "]". Questions (boxes of more than one button)
+// are answered from `answers`, else with their default button; a box with
+// one button just takes it.
 class Timeline : public rt::Backend {
  public:
   explicit Timeline(const rt::StaticText& status) : status_(status) { rt::runtime().attach_backend(this); }
@@ -60,7 +61,7 @@ class Timeline : public rt::Backend {
   }
   int16_t message_box(const rt::MessageBoxRequest& box) override {
     seen.push_back("[" + box.text + "]");
-    if (answers.empty()) return box.default_button;
+    if (answers.empty() || rt::buttons_of(box.buttons).size() < 2) return box.default_button;
     const rt::Answer answer = answers.front();
     answers.pop_front();
     return rt::button_number(box.buttons, answer);

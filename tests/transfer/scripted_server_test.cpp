@@ -1,0 +1,110 @@
+// The window against a scripted FTP server, for what a real server does
+// not do on demand: a listing that breaks off, a folder query that fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/scripted_ftp_server.h"
+#include "transfer/w_updown.h"
+#include "window_fixture.h"
+
+namespace transfer_test {
+namespace {
+
+using test_support::ScriptedFtpServer;
+using test_support::ScriptedSession;
+using transfer::w_updown;
+using Names = std::vector<std::string>;
+
+const char* kTwoFiles =
+    "-rw-r--r--   1 alice    staff           5 Jan 01  2024 ?a.txt\r\n"
+    "-rw-r--r--   1 alice    staff           5 Jan 01  2024 a.txt\r\n";
+
+// The connect button's part of a session: log in, enter "/", answer PWD,
+// then start the listing and send `listing` on the data connection.
+void serve_connect(ScriptedSession& s, const std::string& listing) {
+  s.login();
+  s.expect("CWD");
+  s.reply("250 ok");
+  s.expect("PWD");
+  s.reply("257 \"/\" is current");
+  s.expect_port();
+  s.expect("LIST");
+  s.reply("150 here it comes");
+  const int fd = s.connect_data();
+  ScriptedSession::send_data(fd, listing);
+  ScriptedSession::close_fd(fd);
+}
+
+class ScriptedServer : public WindowTest {
+ protected:
+  w_updown& connect_to(const ScriptedFtpServer& server) {
+    auto& w = rt::runtime().open_window<w_updown>();
+    w.sle_user->type("alice");
+    w.sle_pass->type("s3cret");
+    w.cb_dk->click();  // opens the port field
+    w.sle_port->type(std::to_string(server.port()));
+    EXPECT_TRUE(w.cb_lj->click());
+    return w;
+  }
+  static bool received(const ScriptedFtpServer& server, const std::string& verb) {
+    const auto commands = server.commands();
+    return std::any_of(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(verb, 0) == 0; });
+  }
+};
+
+TEST_F(ScriptedServer, AListingThatBreaksOffDoesNotEndWithTheSuccessText) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    serve_connect(s, "-rw-r--r--   1 alice    staff           5 Jan 01  2024 a.txt\r\n-rw-r--r--   1 al");
+    // ... and the server goes away without its final reply.
+  });
+  auto& w = connect_to(server);
+  EXPECT_EQ(server.failures(), "");
+  EXPECT_EQ(w.gb_1->text(), "服务器端： FTP默认站点/");
+  EXPECT_EQ(w.st_info->text(), "远程目录：/下的文件列表提取中断，所列文件不完整");
+  EXPECT_EQ(w.dw_remote->RowCount(), 0) << "the client keeps nothing of a listing it could not finish";
+}
+
+TEST_F(ScriptedServer, AFailedFolderQueryTouchesNoRemoteFile) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    serve_connect(s, kTwoFiles);
+    s.reply("226 done");
+    // From now on the server cannot tell its folder, and does whatever it
+    // is asked to do with a file.
+    while (auto line = s.command(std::chrono::seconds(3))) {
+      if (line->rfind("PWD", 0) == 0) {
+        s.reply("550 cannot tell");
+      } else if (line->rfind("QUIT", 0) == 0) {
+        s.reply("221 bye");
+        return;
+      } else {
+        s.reply("250 done");
+      }
+    }
+  });
+  auto& w = connect_to(server);
+  ASSERT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+  ASSERT_EQ(w.dw_remote->RowCount(), 2);
+  ASSERT_EQ(w.dw_remote->GetItemString(1, "filename"), "?a.txt");
+  // "?" + "a.txt" names the other file on the server: neither deleting nor
+  // downloading may reach it.
+  ASSERT_TRUE(w.dw_remote->click(w.dw_remote->point_at_cell(2, "filename")));
+  rt::runtime().boxes.answer(rt::Answer::Yes);
+  w.cb_delete->trigger("clicked");
+  EXPECT_EQ(box_texts(), (Names{"是否将所选择的远程文件删除？", "取远程目录错误。", "?a.txt删除失败。",
+                                "共0个远程文件被删除。"}));
+  EXPECT_EQ(w.dw_remote->RowCount(), 2);
+
+  rt::runtime().boxes.clear();
+  rt::runtime().boxes.answer(rt::Answer::Yes);
+  ASSERT_TRUE(w.cb_download->click());  // the failed row is still selected
+  EXPECT_EQ(box_texts(), (Names{"是否将所选择的远程文件下载到本地目录 \"" + folder_ + "\" ？", "取远程目录错误。",
+                                "?a.txt下载失败。", "共0个文件被下载。"}));
+  EXPECT_FALSE(received(server, "DELE"));
+  EXPECT_FALSE(received(server, "RETR"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.txt"));
+}
+
+}  // namespace
+}  // namespace transfer_test
