@@ -13,7 +13,7 @@
 //   zero.bin            (0)           up 1.txt           (20)
 //   a b.txt             (4)           上传.bin           (2 MiB + 3)
 //   it's.txt            (4)           five.img           (5 GiB, sparse)
-//   q?mark.txt          (12)          Ftp.Dat            (written by the window)
+//   q?mark.txt          (12)          Ftp.Dat            (alice's entry)
 //   中文 名.txt         (13)
 //   big.bin             (3 MiB + 17)
 //   huge.iso            (4 GiB - 1, sparse)
@@ -103,6 +103,10 @@ class TreeTest : public ServerTest {
     put(l / "up 1.txt", content(20, 'u'));
     put(l / "上传.bin", content((2u << 20) + 3, 'U'));
     sparse(l / "five.img", 5ull << 30);
+    // alice's entry, its password in clear: connecting matches it at once
+    // and records nothing (a new entry would cost a slow digest per test).
+    write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1",
+                   "UserName=alice", "PassWord=s3cret", "Port=" + port_text()});
   }
   void TearDown() override {
     platform::kernel32::set_drive_map({});
