@@ -1,5 +1,7 @@
 #include "platform/profile/ini_document.h"
 
+#include <set>
+
 #include "platform/text/text.h"
 
 namespace platform::profile {
@@ -101,7 +103,9 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
   auto header = find_section(section);
   if (!header) return std::nullopt;
   std::string_view wanted = strip(key);
-  for (std::size_t i = *header + 1; i < section_end(*header); ++i)
+  // The end is found once: a search per line made a big file take minutes.
+  const std::size_t end = section_end(*header);
+  for (std::size_t i = *header + 1; i < end; ++i)
     if (lines_[i].kind == Kind::kKey && same_name(lines_[i].name, wanted)) return read_value(lines_[i]);
   return std::nullopt;
 }
@@ -110,11 +114,11 @@ std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::strin
   std::vector<std::pair<std::string, std::string>> out;
   auto header = find_section(section);
   if (!header) return out;
-  for (std::size_t i = *header + 1; i < section_end(*header); ++i) {
+  std::set<std::string> seen;  // names in lower case
+  const std::size_t end = section_end(*header);
+  for (std::size_t i = *header + 1; i < end; ++i) {
     if (lines_[i].kind != Kind::kKey) continue;
-    bool seen = false;
-    for (const auto& [name, value] : out) seen = seen || same_name(name, lines_[i].name);
-    if (!seen) out.emplace_back(lines_[i].name, read_value(lines_[i]));
+    if (seen.insert(text::lower(lines_[i].name)).second) out.emplace_back(lines_[i].name, read_value(lines_[i]));
   }
   return out;
 }
@@ -155,7 +159,8 @@ bool IniDocument::set_value(std::string_view section, std::string_view key, std:
   }
 
   std::size_t insert_at = *header + 1;
-  for (std::size_t i = *header + 1; i < section_end(*header); ++i) {
+  const std::size_t end = section_end(*header);
+  for (std::size_t i = *header + 1; i < end; ++i) {
     if (lines_[i].kind != Kind::kKey) continue;
     if (same_name(lines_[i].name, key_name)) {
       // Only the value changes; the key's own spelling and blanks stay.

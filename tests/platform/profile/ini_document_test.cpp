@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using platform::profile::IniDocument;
 
 namespace {
@@ -155,6 +157,22 @@ TEST(IniDocument, GbkBytesReadAndWriteBackExactly) {
   want.insert(want.find("[\x81\x5d]"), "PassWord=\xc3\xdc\xc2\xeb\r\nNote=\x94\x39\xfc\x36 beyond GBK\r\n");
   EXPECT_EQ(doc.bytes(), want);
   EXPECT_EQ(IniDocument(doc.bytes()).value("connect1", "note"), "😀 beyond GBK");
+}
+
+// A file is outside input and may be big: reading and writing a section
+// of 100,000 keys takes a moment (it took minutes when every step looked
+// for the section's end again).
+TEST(IniDocument, BigSectionsStayFast) {
+  std::string file = "[Option]\r\n";
+  for (int i = 0; i < 100000; ++i) file += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  IniDocument doc(file);
+  EXPECT_EQ(doc.value("Option", "Key99999"), "99999");
+  EXPECT_EQ(doc.value("Option", "Missing"), std::nullopt);
+  EXPECT_EQ(doc.entries("Option").size(), 100000u);
+  ASSERT_TRUE(doc.set_value("Option", "Missing", "now"));
+  EXPECT_EQ(doc.value("Option", "Missing"), "now");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace
