@@ -53,6 +53,8 @@ inline const Pair* pair_at_utf8(std::string_view s) {
 
 // The pair of one GB18030 character's bytes, or null.
 inline const Pair* pair_of_gb(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character.size() < 2 ? 0 : character.front());
+  if (lead != 0x82 && lead != 0x84 && lead != 0x95 && lead != 0x96 && lead != 0xFE) return nullptr;
   for (const Pair& p : kPairs)
     if (character == p.gb) return &p;
   return nullptr;
