@@ -88,7 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     written[{name_key(section), name_key(key)}] = as_read(value);
     check_written(doc, written);
-    check_written(IniDocument(doc.bytes()), written);
     const auto entries = doc.entries(section);
     bool listed = false;
     for (const auto& [name, entry_value] : entries) {
@@ -96,5 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     FUZZ_CHECK(listed);
   }
+  // What was written is in the file's bytes.
+  if (!written.empty()) check_written(IniDocument(doc.bytes()), written);
   return 0;
 }

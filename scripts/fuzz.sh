@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh --short                 every target for 60 s (what CI runs)
 #   scripts/fuzz.sh --time 600 [target...]  the named targets (all by default) for 600 s each
 #   scripts/fuzz.sh --workers 3 ...         three processes per target sharing one corpus
+#   scripts/fuzz.sh --time 600 ini=4 text   four processes for ini, --workers for text
 #   scripts/fuzz.sh --list                  the targets
 # A crash, hang (10 s on one input), leak or broken promise fails the run;
 # the input that shows it is kept in build-fuzz/fuzz-findings/<target>/.
@@ -38,17 +39,22 @@ root=$(pwd)
 work="$root/$build/fuzz-work"      # corpora grown by earlier runs, kept between runs
 logs="$root/$build/fuzz-logs"
 findings="$root/$build/fuzz-findings"
-rm -rf "$logs"
 mkdir -p "$logs"
 
-echo "Fuzzing ${targets[*]} for ${seconds} s each, ${workers} process(es) per target"
+echo "Fuzzing ${targets[*]} for ${seconds} s each, ${workers} process(es) per target unless named"
 pids=()
-for t in "${targets[@]}"; do
+names=()
+for spec in "${targets[@]}"; do
+  t=${spec%%=*}
+  count=$workers
+  [ "$spec" = "$t" ] || count=${spec#*=}
+  names+=("$t")
   [ -x "$build/fuzz/fuzz_$t" ] || { echo "no fuzz target $t" >&2; exit 2; }
   mkdir -p "$work/$t" "$findings/$t"
+  rm -f "$logs/$t".*.log
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="$root/fuzz/dict/$t.dict")
-  for ((w = 1; w <= workers; w++)); do
+  for ((w = 1; w <= count; w++)); do
     # New inputs go to the work corpus (the first folder); fuzz/corpus stays as committed.
     "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$findings/$t/" "${dict[@]}" \
@@ -63,7 +69,7 @@ for entry in "${pids[@]}"; do
 done
 
 printf '%-10s %15s  %s\n' target executions result
-for t in "${targets[@]}"; do
+for t in "${names[@]}"; do
   runs=$(cat "$logs/$t".*.log | sed -n 's/^stat::number_of_executed_units: //p' | awk '{n += $1} END {print n + 0}')
   result=ok
   for f in "${failed[@]+"${failed[@]}"}"; do [ "${f%%.*}" = "$t" ] && result=FAILED; done
