@@ -349,6 +349,14 @@ TEST_F(Batch, ALocalFolderThatCannotBeNamedTouchesNoFile) {
                    "共0个文件被上传。", "[共0个文件被上传。]"}));
   EXPECT_TRUE(fs::exists(dir_ / "up 1.txt"));
   EXPECT_FALSE(fs::exists(root_->path() / "up 1.txt"));
+
+  // Nor can the folder be listed again: the pane, its caption and the
+  // status line stay as they are.
+  const Names shown = names(*w.dw_local);
+  double_click(*w.dw_local, ".");
+  EXPECT_EQ(names(*w.dw_local), shown);
+  EXPECT_EQ(w.gb_2->text(), "        客户端：" + folder_);
+  EXPECT_EQ(w.st_info->text(), "共0个文件被上传。");
 }
 
 }  // namespace

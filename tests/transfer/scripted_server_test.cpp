@@ -66,6 +66,23 @@ TEST_F(ScriptedServer, AListingThatBreaksOffDoesNotEndWithTheSuccessText) {
   EXPECT_EQ(w.dw_remote->RowCount(), 0) << "the client keeps nothing of a listing it could not finish";
 }
 
+TEST_F(ScriptedServer, AFolderQueryThatFailsLeavesThePaneAndClearsTheStatus) {
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect("CWD");
+    s.reply("250 ok");
+    s.expect("PWD");
+    s.reply("550 cannot tell");
+    s.stay_silent(std::chrono::seconds(3));
+  });
+  auto& w = connect_to(server);
+  EXPECT_EQ(box_texts(), Names{"取远程目录错误。"});
+  EXPECT_EQ(w.st_info->text(), "");
+  EXPECT_EQ(w.gb_1->text(), "服务器端：") << "the caption keeps its text";
+  EXPECT_EQ(w.dw_remote->RowCount(), 0);
+  EXPECT_FALSE(received(server, "LIST"));
+}
+
 TEST_F(ScriptedServer, AFailedFolderQueryTouchesNoRemoteFile) {
   ScriptedFtpServer server([](ScriptedSession& s) {
     serve_connect(s, kTwoFiles);
