@@ -357,6 +357,10 @@ TEST_F(Batch, ALocalFolderThatCannotBeNamedTouchesNoFile) {
   EXPECT_EQ(names(*w.dw_local), shown);
   EXPECT_EQ(w.gb_2->text(), "        客户端：" + folder_);
   EXPECT_EQ(w.st_info->text(), "共0个文件被上传。");
+  // The caption's double click then looks for drive C.
+  ASSERT_TRUE(w.gb_2->double_click());
+  EXPECT_EQ(w.ddlb_localdir->selected_index(), w.ddlb_localdir->find_item("C:\\"));
+  EXPECT_GT(w.ddlb_localdir->selected_index(), 0);
 }
 
 }  // namespace
