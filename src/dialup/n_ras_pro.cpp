@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "dialup/ras_service.h"
+#include "ftp/ini_reading_rule.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/profile/profile.h"
 #include "platform/runtime/event_sources.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr std::chrono::milliseconds kWaitSlice{20};
 
 // The value a profile read gives when the key (or section, or file) is missing.
-constexpr const char* kMissingValue = "Tarvo_Value";
 
 // Overwrites a buffer that held the password.
 void wipe(std::string& secret) {
@@ -135,22 +135,10 @@ int16_t n_ras_pro::of_getstatus() {
   return lstr_rcs.rasconnstatus;
 }
 
+// The service keeps its own entry to the library's one INI reading rule.
 std::string n_ras_pro::uf_readini(const std::string& as_filename, const std::string& as_section,
                                   const std::string& as_key, const std::string& as_default) {
-  if (!platform::kernel32::file_exists(as_filename)) {
-    const int li_fileno = platform::kernel32::file_open_append(as_filename);
-    if (li_fileno <= 0) {
-      rt::message_box("提示", "文件不能被创建，请与管理员联系。");
-      return {};
-    }
-    platform::kernel32::file_close(li_fileno);
-  }
-  std::string ls_string = platform::profile::get_profile_string(as_filename, as_section, as_key, kMissingValue);
-  if (ls_string == kMissingValue) {
-    platform::profile::set_profile_string(as_filename, as_section, as_key, as_default);
-    ls_string = as_default;
-  }
-  return ls_string;
+  return ftp::read_ini_key(as_filename, as_section, as_key, as_default);
 }
 
 }  // namespace dialup

@@ -1,4 +1,5 @@
 // Local file, shell and INI services of the session object.
+#include "ftp/ini_reading_rule.h"
 #include "ftp/nvo_ftp.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/profile/profile.h"
@@ -44,22 +45,27 @@ std::string nvo_ftp::uf_cutstring(std::string_view as_string, std::string_view a
   return std::string(at == std::string_view::npos ? as_string : as_string.substr(0, at));
 }
 
-std::string nvo_ftp::uf_readini(const std::string& as_filename, const std::string& as_section,
-                                const std::string& as_key, const std::string& as_default) {
-  if (!platform::kernel32::file_exists(as_filename)) {
-    int fileno = platform::kernel32::file_open_append(as_filename);
+std::string read_ini_key(const std::string& file, const std::string& section, const std::string& key,
+                         const std::string& default_value) {
+  if (!platform::kernel32::file_exists(file)) {
+    int fileno = platform::kernel32::file_open_append(file);
     if (fileno <= 0) {
       show_notice("文件不能被创建，请与管理员联系。");
       return {};
     }
     platform::kernel32::file_close(fileno);
   }
-  std::string value = platform::profile::get_profile_string(as_filename, as_section, as_key, kMissingValue);
+  std::string value = platform::profile::get_profile_string(file, section, key, kMissingValue);
   if (value == kMissingValue) {
-    platform::profile::set_profile_string(as_filename, as_section, as_key, as_default);
-    value = as_default;
+    platform::profile::set_profile_string(file, section, key, default_value);
+    value = default_value;
   }
   return value;
+}
+
+std::string nvo_ftp::uf_readini(const std::string& as_filename, const std::string& as_section,
+                                const std::string& as_key, const std::string& as_default) {
+  return read_ini_key(as_filename, as_section, as_key, as_default);
 }
 
 }  // namespace ftp
