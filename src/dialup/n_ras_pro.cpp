@@ -6,8 +6,6 @@
 
 #include "dialup/ras_service.h"
 #include "ftp/ini_reading_rule.h"
-#include "platform/kernel32/kernel32.h"
-#include "platform/profile/profile.h"
 #include "platform/runtime/event_sources.h"
 #include "platform/runtime/runtime.h"
 
@@ -19,8 +17,6 @@ namespace {
 // How long the dial's wait sleeps on the queue between status queries when
 // nothing happened: short enough that nothing the person sees lags.
 constexpr std::chrono::milliseconds kWaitSlice{20};
-
-// The value a profile read gives when the key (or section, or file) is missing.
 
 // Overwrites a buffer that held the password.
 void wipe(std::string& secret) {
