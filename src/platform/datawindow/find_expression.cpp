@@ -8,10 +8,10 @@ namespace platform::datawindow {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using text::is_space_or_tab;
 
 void skip_blanks(std::string_view& s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space_or_tab(s.front())) s.remove_prefix(1);
 }
 
 bool is_name_char(char c) {
@@ -52,7 +52,7 @@ std::optional<FindCondition> parse_find_expression(std::string_view expression,
   if (rest.empty() || rest.front() != '=') return std::nullopt;
   rest.remove_prefix(1);
   skip_blanks(rest);
-  while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
+  while (!rest.empty() && is_space_or_tab(rest.back())) rest.remove_suffix(1);
   if (rest.empty()) return std::nullopt;
 
   const ColumnType type = columns[condition.column].type;

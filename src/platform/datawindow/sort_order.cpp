@@ -6,13 +6,7 @@ namespace platform::datawindow {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view strip(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using text::trim_spaces_and_tabs;
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -52,10 +46,10 @@ std::string text_sort_key(std::string_view text) {
 std::optional<std::vector<SortKey>> parse_sort_order(std::string_view text,
                                                      const std::vector<ColumnDef>& columns) {
   std::vector<SortKey> keys;
-  if (strip(text).empty()) return keys;
+  if (trim_spaces_and_tabs(text).empty()) return keys;
   while (true) {
     const auto comma = text.find(',');
-    std::string_view item = strip(text.substr(0, comma));
+    std::string_view item = trim_spaces_and_tabs(text.substr(0, comma));
     SortKey key;
     // "name", "name A" or "name D": the direction is the last word.
     const auto blank = item.find_last_of(" \t");
@@ -65,7 +59,7 @@ std::optional<std::vector<SortKey>> parse_sort_order(std::string_view text,
       if (letter == "A" || letter == "a") key.descending = false;
       else if (letter == "D" || letter == "d") key.descending = true;
       else return std::nullopt;
-      name = strip(item.substr(0, blank));
+      name = trim_spaces_and_tabs(item.substr(0, blank));
     }
     key.column = find_column(columns, name);
     if (key.column < 0) return std::nullopt;

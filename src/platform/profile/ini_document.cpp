@@ -7,15 +7,10 @@
 namespace platform::profile {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// Spaces and tabs are safe to strip from GB18030 bytes: neither ever
-// occurs inside a multi-byte character. Neither do "=", ";" and "[".
-std::string_view strip(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// Spaces and tabs (text.h) are safe to strip from GB18030 bytes, and so
+// are "=", ";" and "[": none occurs inside a multi-byte character.
+using text::is_space_or_tab;
+std::string_view strip(std::string_view s) { return text::trim_spaces_and_tabs(s); }
 
 bool same_name(std::string_view a, std::string_view b) { return text::lower(a) == text::lower(b); }
 
@@ -68,7 +63,7 @@ IniDocument::Line IniDocument::classify(std::string raw, std::string end) {
   line.kind = Kind::kKey;
   line.name = std::move(name);
   line.value_start = equals + 1;
-  while (line.value_start < line.raw.size() && is_blank(line.raw[line.value_start])) ++line.value_start;
+  while (line.value_start < line.raw.size() && is_space_or_tab(line.raw[line.value_start])) ++line.value_start;
   return line;
 }
 

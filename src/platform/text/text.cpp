@@ -25,6 +25,12 @@ std::string trim_right_blanks(std::string_view s) {
 
 std::string trim_blanks(std::string_view s) { return trim_right_blanks(trim_left_blanks(s)); }
 
+std::string_view trim_spaces_and_tabs(std::string_view s) {
+  while (!s.empty() && is_space_or_tab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space_or_tab(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 namespace {
 
 std::optional<int64_t> parse_signed(std::string_view s) {

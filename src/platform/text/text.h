@@ -15,6 +15,12 @@ std::string trim_blanks(std::string_view s);
 std::string trim_left_blanks(std::string_view s);
 std::string trim_right_blanks(std::string_view s);
 
+// Parsers of files and expressions treat spaces and tabs alike (unlike the
+// runtime's blanks above). Both are safe to strip from GB18030 bytes too:
+// neither occurs inside a multi-byte character.
+inline bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
+std::string_view trim_spaces_and_tabs(std::string_view s);
+
 // Text to number: optional blanks, an optional sign and decimal digits.
 // Empty, non-numeric or out-of-range text gives 0.
 int16_t to_integer(std::string_view s);
