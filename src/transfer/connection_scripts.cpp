@@ -1,6 +1,8 @@
 // Connect steps, disconnect, the dial button and the two transfer options.
 #include "transfer/transfer_window.h"
 
+#include "dialup/open_phone_dialog.h"
+
 namespace transfer {
 
 bool transfer_window::connect_with_fields() {
@@ -40,9 +42,8 @@ void transfer_window::cb_dk_clicked() {
   wf_info("已与服务器断开连接");
 }
 
-// The dial-up dialog comes with its own issue; until then the button
-// does nothing.
-void transfer_window::cb_bh_clicked() {}
+// Nothing is read back from the dialog.
+void transfer_window::cb_bh_clicked() { dialup::open_phone_dialog(); }
 
 void transfer_window::cbx_sendtype_clicked() { n_ftp->uf_sendmode(cbx_sendtype->checked() ? "BIN" : "ASSIC"); }
 

@@ -16,7 +16,7 @@ void transfer_window::bind_shared_events() {
   on("close", [this] { close(); });
 
   if (cb_dk) on_input(*cb_dk, "clicked", [this] { cb_dk_clicked(); });
-  if (cb_bh) on_script(*cb_bh, "clicked", [this] { cb_bh_clicked(); });
+  if (cb_bh) on_input(*cb_bh, "clicked", [this] { cb_bh_clicked(); });
   if (cb_1) on_input(*cb_1, "clicked", [this] { cb_1_clicked(); });
   if (cb_upload) on_input(*cb_upload, "clicked", [this] { cb_upload_clicked(); });
   if (cb_download) on_input(*cb_download, "clicked", [this] { cb_download_clicked(); });
@@ -37,6 +37,31 @@ void transfer_window::bind_shared_events() {
     on_input(*dw_local, "doubleclicked", [this](const rt::EventArgs& a) { dw_local_doubleclicked(a.row); });
   if (dw_remote)
     on_input(*dw_remote, "doubleclicked", [this](const rt::EventArgs& a) { dw_remote_doubleclicked(a.row); });
+  if (dw_local) {
+    on_input(*dw_local, "rbuttondown", [this](const rt::EventArgs& a) { dw_local_rbuttondown(a.row); });
+    on_input(*dw_local, "ue_item1", [this] { dw_local_ue_item1(); });
+    on_input(*dw_local, "ue_item2", [this] { dw_local_ue_item2(); });
+    on_input(*dw_local, "ue_item4", [this] { dw_local_ue_item4(); });
+    on_input(*dw_local, "ue_item5", [this] { dw_local_ue_item5(); });
+  }
+  if (dw_remote) {
+    on_input(*dw_remote, "rbuttondown", [this](const rt::EventArgs& a) { dw_remote_rbuttondown(a.row); });
+    on_input(*dw_remote, "ue_item1", [this] { dw_remote_ue_item1(); });
+    on_input(*dw_remote, "ue_item2", [this] { dw_remote_ue_item2(); });
+    on_input(*dw_remote, "ue_item3", [this] { dw_remote_ue_item3(); });
+    on_input(*dw_remote, "ue_item5", [this] { dw_remote_ue_item5(); });
+    on_input(*dw_remote, "ue_item6", [this] { dw_remote_ue_item6(); });
+  }
+  // The splitter's mousermove and mouserup are its mouse messages; it
+  // only moves things about, so a drag also works while a pane is listed.
+  if (st_bar) {
+    st_bar->on("constructor", [this] { st_bar_constructor(); });
+    on_script(*st_bar, "mousedown", [this](const rt::EventArgs& a) {
+      if (a.flags & rt::mouse_flags::Left) st_bar_mousedown();
+    });
+    on_script(*st_bar, "mousemove", [this](const rt::EventArgs& a) { st_bar_mousermove(a.flags); });
+    on_script(*st_bar, "mouseup", [this] { st_bar_mouserup(); });
+  }
   if (gb_2) on_input(*gb_2, "doubleclicked", [this] { gb_2_doubleclicked(); });
   if (gb_1) gb_1->on("doubleclicked", [] {});  // declared, without a script
   if (ddlb_localdir) {

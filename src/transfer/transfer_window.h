@@ -16,6 +16,8 @@
 //   pane_listing.cpp         the list fillers of the panes and the drive list
 //   pane_navigation.cpp      the panes' constructors and double clicks, the drive list, the local caption
 //   batch_operations.cpp     upload, download, remote and local delete of the selected rows
+//   pane_menus.cpp           the panes' right clicks and the items of their context menu
+//   pane_splitter.cpp        the splitter between the panes and the captions that follow them
 #pragma once
 
 #include <cstdint>
@@ -122,6 +124,23 @@ class transfer_window : public rt::Window {
   void cb_download_clicked();
   void cb_delete_clicked();
   void cb_localdelete_clicked();
+  // Pane context menus: the right click on a row, then the chosen item.
+  void dw_local_rbuttondown(int32_t row);
+  void dw_remote_rbuttondown(int32_t row);
+  void dw_local_ue_item1();  // 激活 / 打开
+  void dw_local_ue_item2();  // 上传
+  void dw_local_ue_item4();  // 删除
+  void dw_local_ue_item5();  // 重命名
+  void dw_remote_ue_item1();  // 查看 / 打开
+  void dw_remote_ue_item2();  // 下载
+  void dw_remote_ue_item3();  // 下载到...
+  void dw_remote_ue_item5();  // 删除
+  void dw_remote_ue_item6();  // 重命名
+  // The splitter between the panes.
+  void st_bar_constructor();
+  void st_bar_mousedown();
+  void st_bar_mousermove(uint32_t flags);
+  void st_bar_mouserup();
   // Stored connections.
   void wf_load();
   void wf_setconnect();
@@ -171,6 +190,9 @@ class transfer_window : public rt::Window {
   // Enters the start folder; when that fails, falls back to the root:
   // il_dir 1, the folder field "/". True when the start folder was entered.
   bool enter_start_folder(const std::string& folder);
+  // The captions follow their panes and the drive list the local caption
+  // (the last steps of a resize and of a splitter release).
+  void captions_follow_panes();
 
   // The four batch operations: which pane they walk and what they call.
   enum class Batch { upload, download, remote_delete, local_delete };
@@ -199,6 +221,11 @@ class transfer_window : public rt::Window {
   std::string listing_mask() const;
   // Step 8: folders first by name, then files by size and name.
   static void sort_pane(filelist::uo_datawindow& pane);
+  // The right click of either pane: the row is selected unless it already
+  // is, and the window's one menu pops up at the pointer with the pane's
+  // file or folder list.
+  void pane_rbuttondown(filelist::uo_datawindow& pane, int32_t row, const char* file_items,
+                        const char* folder_items);
   // The question of a batch operation, asked at its first selected file.
   bool confirm_batch(Batch batch);
   // The session call of a batch operation for one file.

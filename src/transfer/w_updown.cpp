@@ -73,6 +73,7 @@ void w_updown::create() {
 // bind_shared_events (transfer_window.cpp).
 void w_updown::bind_events() {
   on("open", [this] { open(); });
+  on("resize", [this] { resize(); });
   on_input(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
   on_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
   bind_shared_events();
@@ -113,5 +114,20 @@ void w_updown::cb_lj_clicked() {
 }
 
 void w_updown::cb_tc_clicked() { rt::close(*this); }
+
+// Only the local pane takes up a change of the window's width; the remote
+// pane's width changes only when the splitter is released. The window's
+// own width is used, not the event's. Heights and y positions stay.
+void w_updown::resize() {
+  const auto units = [](int32_t value) { return static_cast<int16_t>(value); };
+  st_bar->set_height(dw_remote->height());
+  st_bar->set_width(20);
+  st_bar->move(units(dw_remote->x() + dw_remote->width()), dw_remote->y());
+  dw_remote->set_width(units(st_bar->x() - dw_remote->x()));
+  dw_local->set_x(units(st_bar->x() + st_bar->width()));
+  dw_local->set_width(units(width() - dw_remote->width() - dw_remote->x() - st_bar->width() - 36));
+  set_back_colour(back_colour());  // repaints the whole window
+  captions_follow_panes();
+}
 
 }  // namespace transfer

@@ -20,6 +20,9 @@ class w_updown : public transfer_window {
   void open();
   void cb_lj_clicked();
   void cb_tc_clicked();
+  // The horizontal layout after every change of the window's size (and
+  // when it is first shown).
+  void resize();
 
  private:
   // Builds the 37 controls of the design table, in declaration order.

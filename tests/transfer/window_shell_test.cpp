@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "dialup/open_phone_dialog.h"
+#include "dialup/qd_phone.h"
 #include "ftp/nvo_ftp.h"
 #include "platform/runtime/backend.h"
 #include "transfer/w_updown.h"
@@ -29,7 +31,9 @@ struct DesignRow {
 // After open: the panes hidden, the status line written, the port read from
 // the new Ftp.Dat, the presets of the settings' defaults. cb_bh is checked
 // apart: its state depends on the machine. The local caption gb_2 shows the
-// folder the open event listed, and is checked apart too.
+// folder the open event listed, and is checked apart too. The splitter, the
+// local pane, both captions and the drive list are where the first layout
+// (the resize when the window is shown) puts them.
 const DesignRow kAfterOpen[] = {
     {"cb_1", K::CommandButton, "创建文件夹", 1495, 4, 329, 84, 10, true, true},
     {"cb_bh", K::CommandButton, "拨号", 2153, 304, 288, 84, 270, true, true},
@@ -41,13 +45,13 @@ const DesignRow kAfterOpen[] = {
     {"cbx_sendtype", K::CheckBox, "BIN传输", 1815, 164, 283, 76, 160, true, true},
     {"ddlb_ftp", K::DropDownList, "", 14, 340, 1312, 824, 120, false, true},
     {"cbx_1", K::CheckBox, "可覆盖", 1554, 164, 247, 76, 140, true, true},
-    {"gb_2", K::SingleLineEdit, "本地端", 1678, 440, 1047, 68, 0, true, true},
-    {"gb_1", K::SingleLineEdit, "服务器端：", 64, 444, 1262, 68, 0, true, true},
-    {"st_bar", K::StaticText, "", 1426, 504, 23, 1132, 0, true, true},
+    {"gb_2", K::SingleLineEdit, "本地端", 1405, 440, 1535, 68, 0, true, true},
+    {"gb_1", K::SingleLineEdit, "服务器端：", 32, 444, 1353, 68, 0, true, true},
+    {"st_bar", K::StaticText, "", 1385, 536, 20, 1088, 0, true, true},
     {"cb_delete", K::CommandButton, "远程删除", 2176, 4, 274, 100, 190, false, true},
     {"cb_upload", K::CommandButton, "上传", 2002, 4, 165, 84, 180, true, true},
     {"cb_download", K::CommandButton, "下载", 1838, 4, 165, 84, 170, true, true},
-    {"dw_local", K::List, "", 1490, 536, 1358, 1092, 210, false, true},
+    {"dw_local", K::List, "", 1405, 536, 1535, 1092, 210, false, true},
     {"st_info", K::StaticText, "准备连接", 197, 1664, 2674, 64, 0, true, false},
     {"st_7", K::StaticText, "提示：", 37, 1664, 334, 64, 0, true, false},
     {"sle_filemask", K::SingleLineEdit, "*.*", 1435, 324, 658, 80, 60, true, true},
@@ -64,7 +68,7 @@ const DesignRow kAfterOpen[] = {
     {"sle_server", K::SingleLineEdit, "127.0.0.1", 462, 164, 658, 80, 10, true, true},
     {"sle_port", K::SingleLineEdit, "21", 1435, 164, 114, 80, 40, true, false},
     {"gb_3", K::GroupBox, "", 5, 1636, 2875, 100, 0, true, true},
-    {"ddlb_localdir", K::DropDownList, "", 1463, 444, 210, 520, 220, true, true},
+    {"ddlb_localdir", K::DropDownList, "", 1405, 444, 210, 520, 220, true, true},
     {"gb_5", K::GroupBox, "", 9, 504, 1399, 1132, 230, true, true},
     {"gb_6", K::GroupBox, "", 1463, 504, 1403, 1132, 240, true, true},
     {"gb_7", K::GroupBox, "", 37, 108, 2834, 320, 130, true, true},
@@ -119,7 +123,7 @@ TEST_F(WindowShell, OpensWithEveryControlInItsDesignState) {
   EXPECT_EQ(w.st_info->text_colour(), 32768);
   EXPECT_EQ(w.sle_server->back_colour(), 33554431);
   EXPECT_EQ(w.gb_5->back_colour(), 16777215);
-  EXPECT_EQ(w.st_bar->back_colour(), 33516546);
+  EXPECT_EQ(w.st_bar->back_colour(), 33287918) << "the splitter at rest shows in the window's colour";
   EXPECT_EQ(w.gb_3->font(), (rt::Font{.points = 2, .weight = 700}));
   EXPECT_EQ(w.gb_7->font(), (rt::Font{.face = "黑体", .points = 12}));
   EXPECT_EQ(w.st_1->alignment(), rt::Alignment::Center);
@@ -245,6 +249,25 @@ TEST_F(WindowShell, ExitClosesTheWindowAndItsSessionObject) {
   EXPECT_TRUE(w.is_closed());
   EXPECT_EQ(w.n_ftp, nullptr);
   EXPECT_TRUE(ftp_dat_exists());  // left as it is
+}
+
+TEST_F(WindowShell, TheDialButtonOpensTheDialUpDialog) {
+  auto& w = rt::runtime().open_window<w_updown>();
+  // Whether the open event enabled it depends on the machine's connection.
+  w.cb_bh->set_enabled(true);
+  ASSERT_TRUE(w.cb_bh->click());
+  auto* dialog = dynamic_cast<dialup::qd_phone*>(rt::runtime().find_window("qd_phone"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog, dialup::phone_dialog());
+  EXPECT_TRUE(dialog->is_open());
+  EXPECT_EQ(rt::runtime().modal_window(), dialog);
+  EXPECT_FALSE(w.cb_lj->click()) << "the dialog is modal";
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "Phone.Dat")) << "read from the current folder";
+
+  ASSERT_TRUE(dialog->cb_exit.click());
+  EXPECT_FALSE(dialog->is_open());
+  EXPECT_TRUE(w.is_open());
+  EXPECT_EQ(w.st_info->text(), "准备连接") << "nothing is read back";
 }
 
 }  // namespace
