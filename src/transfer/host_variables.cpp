@@ -1,0 +1,10 @@
+#include "transfer/host_variables.h"
+
+namespace transfer {
+
+HostVariables& host_variables() {
+  static HostVariables variables;
+  return variables;
+}
+
+}  // namespace transfer
