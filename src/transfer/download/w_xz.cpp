@@ -1,0 +1,183 @@
+#include "transfer/download/w_xz.h"
+
+#include "platform/settings/settings.h"
+#include "platform/text/text.h"
+#include "transfer/download/open_parameter.h"
+#include "transfer/download/rooted_path.h"
+#include "transfer/host_variables.h"
+
+namespace transfer {
+
+namespace {
+
+using rt::BorderStyle;
+
+// Type 3, as the dial-up dialog: a window of its own, above the host's.
+rt::WindowDesign window_design() {
+  return {.name = "w_xz", .title = "下载文件", .type = rt::WindowType::Response, .x = 361, .y = 448,
+          .width = 3771, .height = 2088, .title_bar = true, .control_menu = true, .min_box = false,
+          .max_box = false, .resizable = false, .back_colour = 12632256, .icon = "AppIcon!", .client_edge = true};
+}
+
+constexpr int32_t kSilver = 12632256;
+constexpr int32_t kBlue = 16711680;
+constexpr int32_t kWhite = 16777215;
+constexpr int32_t kWindowText = 33554432;
+constexpr int32_t kHiddenFace = 33287918;
+
+// The bold 2-point font of the status frame and the 12-point 黑体 of the connection frame.
+const rt::Font kStatusFrameFont{.points = 2, .weight = 700};
+const rt::Font kConnectionFrameFont{.face = "黑体", .points = 12};
+
+}  // namespace
+
+w_xz::w_xz()
+    : transfer_window(window_design(),
+                      {.new_folder_name = "123", .password_form = ftp_dat::PasswordForm::UserProtected}) {
+  create();
+  bind_events();
+}
+
+// ---- Design: the controls in declaration order, which is also the order
+// of the control list and of destruction. Tab order 0 is "not a tab stop".
+// Twelve controls are shown; everything else stays hidden for good.
+void w_xz::create() {
+  st_8           = &add<rt::StaticText>(   {.name = "st_8",           .text = "下载盘符：",      .x = 1989, .y = 36,   .width = 279,  .height = 52,   .tab_order = 0,   .back_colour = kSilver});
+  cb_1           = &add<rt::CommandButton>({.name = "cb_1",           .text = "创建文件夹",      .x = 1495, .y = 4,    .width = 329,  .height = 84,   .tab_order = 10,  .visible = false});
+  cb_bh          = &add<rt::CommandButton>({.name = "cb_bh",          .text = "拨号",            .x = 2153, .y = 304,  .width = 288,  .height = 84,   .tab_order = 270, .visible = false});
+  cb_tc          = &add<rt::CommandButton>({.name = "cb_tc",          .text = "退出",            .x = 2912, .y = 20,   .width = 283,  .height = 84,   .tab_order = 100});
+  cb_dk          = &add<rt::CommandButton>({.name = "cb_dk",          .text = "断开",            .x = 2510, .y = 176,  .width = 283,  .height = 84,   .tab_order = 90,  .visible = false});
+  cb_lj          = &add<rt::CommandButton>({.name = "cb_lj",          .text = "连接",            .x = 1431, .y = 28,   .width = 293,  .height = 84,   .tab_order = 80,  .visible = false});
+  uo_1           = &add<ftp::uo_ftp>(      {.name = "uo_1",                                      .x = 457,  .y = 820,  .width = ftp::uo_ftp::kWidth, .height = ftp::uo_ftp::kHeight, .tab_order = 150, .visible = false, .back_colour = 80269524});
+  cb_localdelete = &add<rt::CommandButton>({.name = "cb_localdelete", .text = "本地删除",        .x = 2473, .y = 12,   .width = 274,  .height = 100,  .tab_order = 70,  .visible = false});
+  cbx_sendtype   = &add<rt::CheckBox>(     {.name = "cbx_sendtype",   .text = "BIN传输",         .x = 1815, .y = 164,  .width = 283,  .height = 76,   .tab_order = 160, .visible = false, .back_colour = kHiddenFace});
+  ddlb_ftp       = &add<rt::DropDownList>( {.name = "ddlb_ftp",                                  .x = 14,   .y = 340,  .width = 1312, .height = 824,  .tab_order = 120, .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .sorted = false});
+  cbx_1          = &add<rt::CheckBox>(     {.name = "cbx_1",          .text = "可覆盖",          .x = 1554, .y = 164,  .width = 247,  .height = 76,   .tab_order = 140, .visible = false, .back_colour = kHiddenFace});
+  gb_2           = &add<rt::SingleLineEdit>({.name = "gb_2",          .text = "本地端",          .x = 2075, .y = 156,  .width = 1047, .height = 68,   .tab_order = 0,   .back_colour = kSilver, .border = BorderStyle::None, .display_only = true});
+  gb_1           = &add<rt::SingleLineEdit>({.name = "gb_1",          .text = "服务器端：",      .x = 64,   .y = 156,  .width = 1262, .height = 68,   .tab_order = 0,   .back_colour = kSilver, .border = BorderStyle::None, .display_only = true});
+  st_bar         = &add<rt::StaticText>(   {.name = "st_bar",                                    .x = 1833, .y = 216,  .width = 23,   .height = 1656, .tab_order = 0,   .back_colour = kBlue});
+  cb_delete      = &add<rt::CommandButton>({.name = "cb_delete",      .text = "远程删除",        .x = 2176, .y = 4,    .width = 274,  .height = 100,  .tab_order = 190, .visible = false});
+  cb_upload      = &add<rt::CommandButton>({.name = "cb_upload",      .text = "上传",            .x = 2002, .y = 4,    .width = 165,  .height = 84,   .tab_order = 180, .visible = false});
+  cb_download    = &add<rt::CommandButton>({.name = "cb_download",    .text = "下载",            .x = 2565, .y = 20,   .width = 283,  .height = 84,   .tab_order = 170});
+  dw_local       = &add<filelist::uo_datawindow>({.name = "dw_local",                            .x = 1870, .y = 236,  .width = 1870, .height = 1624, .tab_order = 210, .border = BorderStyle::None});
+  st_info        = &add<rt::StaticText>(   {.name = "st_info",        .text = "准备连接...",     .x = 201,  .y = 1908, .width = 3520, .height = 64,   .tab_order = 0,   .enabled = false, .back_colour = kSilver});
+  st_7           = &add<rt::StaticText>(   {.name = "st_7",           .text = "提示：",          .x = 37,   .y = 1908, .width = 334,  .height = 64,   .tab_order = 0,   .enabled = false, .back_colour = kSilver});
+  sle_filemask   = &add<rt::SingleLineEdit>({.name = "sle_filemask",  .text = "*.*",             .x = 1435, .y = 324,  .width = 658,  .height = 80,   .tab_order = 60,  .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
+  sle_remotedir  = &add<rt::SingleLineEdit>({.name = "sle_remotedir", .text = "",                .x = 1435, .y = 244,  .width = 658,  .height = 80,   .tab_order = 50,  .visible = false, .enabled = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
+  st_6           = &add<rt::StaticText>(   {.name = "st_6",           .text = "目录：",          .x = 1248, .y = 264,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  st_5           = &add<rt::StaticText>(   {.name = "st_5",           .text = "搜索：",          .x = 1248, .y = 344,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  dw_remote      = &add<filelist::uo_datawindow>({.name = "dw_remote",                           .x = 23,   .y = 232,  .width = 1787, .height = 1624, .tab_order = 200, .border = BorderStyle::None});
+  st_4           = &add<rt::StaticText>(   {.name = "st_4",           .text = "端口：",          .x = 1248, .y = 184,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  st_3           = &add<rt::StaticText>(   {.name = "st_3",           .text = "密      码：",    .x = 91,   .y = 340,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  st_2           = &add<rt::StaticText>(   {.name = "st_2",           .text = "用  户  名：",    .x = 91,   .y = 256,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  st_1           = &add<rt::StaticText>(   {.name = "st_1",           .text = "FTP 服务器：",    .x = 91,   .y = 176,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  sle_pass       = &add<rt::SingleLineEdit>({.name = "sle_pass",      .text = platform::settings::preset_password(),  .x = 462, .y = 324, .width = 658, .height = 80, .tab_order = 30, .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true, .password = true});
+  sle_user       = &add<rt::SingleLineEdit>({.name = "sle_user",      .text = platform::settings::preset_user_name(), .x = 462, .y = 244, .width = 658, .height = 80, .tab_order = 20, .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
+  sle_server     = &add<rt::SingleLineEdit>({.name = "sle_server",    .text = "127.0.0.1",       .x = 462,  .y = 164,  .width = 658,  .height = 80,   .tab_order = 10,  .visible = false, .back_colour = 33554431, .border = BorderStyle::Lowered, .bring_to_top = true});
+  sle_port       = &add<rt::SingleLineEdit>({.name = "sle_port",      .text = "21",              .x = 1435, .y = 164,  .width = 114,  .height = 80,   .tab_order = 40,  .visible = false, .enabled = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
+  gb_3           = &add<rt::GroupBox>(     {.name = "gb_3",                                      .x = 9,    .y = 1880, .width = 3721, .height = 100,  .tab_order = 0,   .back_colour = kSilver, .border = BorderStyle::Raised, .font = kStatusFrameFont});
+  ddlb_localdir  = &add<rt::DropDownList>( {.name = "ddlb_localdir",                             .x = 2249, .y = 24,   .width = 274,  .height = 520,  .tab_order = 220, .text_colour = kWindowText, .back_colour = kWhite, .border = BorderStyle::Lowered, .bring_to_top = true});
+  gb_7           = &add<rt::GroupBox>(     {.name = "gb_7",                                      .x = 37,   .y = 108,  .width = 2834, .height = 320,  .tab_order = 130, .visible = false, .back_colour = kHiddenFace, .font = kConnectionFrameFont});
+}
+
+// ---- Events: the window's own scripts; the shared ones (the panes, the
+// batch buttons, the splitter, the drive list, the stored servers) are
+// bound by bind_shared_events, and the remote double click finds this
+// window's own version through the virtual call.
+void w_xz::bind_events() {
+  on("open", [this] { open(); });
+  on_input(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
+  on_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
+  bind_shared_events();
+}
+
+// ---- Scripts.
+
+void w_xz::open() {
+  const OpenParameter parameter = read_open_parameter(rt::message().string_parm);
+  is_parm = parameter.is_parm;
+  xm = parameter.xm;
+  jd = parameter.jd;
+  const HostVariables& host = host_variables();
+  sle_server->set_text(host.sle_server1);
+  sle_user->set_text(host.sle_user1);
+  sle_pass->set_text(host.sle_pass1);
+  n_ftp = std::make_unique<ftp::nvo_ftp>();
+  centre_on_screen();
+  wf_load();
+  wf_getdisklist();
+  wf_localfilelist();
+  if (!n_ftp) return;  // closed by the person while the local pane was listed
+  cbx_sendtype->set_checked(true);
+  cbx_sendtype->trigger("clicked");
+  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);
+  wf_info("准备连接");
+  // At once, not posted: the window is connected and listed when the
+  // host's open call returns.
+  cb_lj->trigger("clicked");
+}
+
+void w_xz::cb_lj_clicked() {
+  if (!connect_with_fields()) return;
+  dw_remote->set_visible(true);
+  dw_local->set_visible(true);
+  st_info->set_visible(true);
+  cb_lj->set_enabled(false);
+  cb_tc->set_enabled(true);
+  cb_dk->set_enabled(true);
+  set_connection_fields_enabled(false);
+  // The start folder, or the fallback root, is where the remote navigation
+  // is rooted: depth 1, also when a later connect comes back to it from
+  // deeper down.
+  const std::optional<std::string> ls_dir = start_folder({is_parm, xm, jd});
+  if (ls_dir) {
+    sle_remotedir->set_text(*ls_dir);
+    enter_start_folder(*ls_dir);  // on failure: the root "/"
+  } else {
+    // A parameter part that would leave its level (".." or a separator)
+    // is not sent; the person sees what a missing folder shows.
+    ftp::show_notice("设置远程目录错误。");
+    sle_remotedir->set_text("/");
+    n_ftp->uf_ftpsetcurrentdir("/");
+  }
+  il_dir = 1;
+  wf_remotefilelist();
+}
+
+void w_xz::cb_tc_clicked() { rt::close(*this); }
+
+void w_xz::dw_remote_doubleclicked(int32_t row) {
+  if (row <= 0) return;
+  const std::string ls_filename = dw_remote->GetItemString(row, "filename");
+  const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
+  if (ll_size != -1) return;
+  if (ls_filename == ".") return;
+  // Where the row leads is settled first: ".." at the root, or a name that
+  // is not one folder level, leads nowhere and changes nothing.
+  std::string ls_current = platform::text::trim_blanks(sle_remotedir->text());
+  if (ls_current.empty()) {
+    const std::optional<std::string> base = base_folder({is_parm, xm, jd});
+    if (!base) return;
+    ls_current = *base;
+  }
+  const std::optional<RootedFolder> next = rooted_folder_after(ls_current, il_dir, ls_filename, is_parm);
+  if (!next) return;
+  // The remote search starts afresh only on a new connection, so every
+  // folder change, up or down, reconnects first.
+  n_ftp->uf_internetclose();
+  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
+  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
+    wf_info("");
+    return;
+  }
+  il_dir = next->depth;
+  sle_remotedir->set_text(next->path);
+  if (!n_ftp->uf_ftpsetcurrentdir(next->path)) {
+    il_dir = 1;
+    sle_remotedir->set_text(std::string(kRootedFallback));
+    n_ftp->uf_ftpsetcurrentdir(std::string(kRootedFallback));
+  }
+  wf_remotefilelist();
+}
+
+}  // namespace transfer
