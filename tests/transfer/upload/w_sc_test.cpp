@@ -80,6 +80,26 @@ TEST_F(Upload, OpensConnectedInTheFolderItsParameterNames) {
   EXPECT_GT(w.ddlb_localdir->total_items(), 1);
 }
 
+// A fixed window, centred on the screen; resizing moves nothing.
+TEST_F(Upload, IsCentredOnTheScreenAndKeepsItsLayout) {
+  rt::runtime().screen.set_in_units(4000, 3000);
+  w_sc& w = open();
+  EXPECT_EQ(w.x(), (4000 - 3246) / 2);
+  EXPECT_EQ(w.y(), (3000 - 2524) / 2);
+  EXPECT_FALSE(w.resizable());
+  EXPECT_FALSE(w.max_box());
+  EXPECT_FALSE(w.min_box());
+  EXPECT_EQ(w.back_colour(), 12632256);
+  w.trigger("resize");
+  EXPECT_EQ(w.dw_local->x(), 0);
+  EXPECT_EQ(w.dw_local->width(), 3195);
+  EXPECT_EQ(w.dw_remote->x(), 1403);
+  EXPECT_EQ(w.dw_remote->width(), 1353);
+  EXPECT_FALSE(w.st_bar->visible());
+  // The dial button is enabled only without an Internet connection.
+  EXPECT_EQ(w.cb_bh->enabled(), ftp::nvo_ftp().uf_internetconnect() == 0);
+}
+
 TEST_F(Upload, AStartFolderThatCannotBeEnteredFallsBackToTheRoot) {
   w_sc& w = open("nobody,B2");
   ASSERT_TRUE(w.n_ftp->uf_isconnected());
@@ -145,6 +165,16 @@ TEST_F(Upload, ExitDisconnectsThenCloses) {
   EXPECT_EQ(w.st_info->text(), "已与服务器断开连接");
 }
 
+// The control menu's close does not run the disconnect script: the
+// session goes with the window.
+TEST_F(Upload, ClosingFromTheControlMenuDropsTheSessionWithoutTheDisconnectScript) {
+  w_sc& w = open();
+  ASSERT_EQ(rt::close(w), 1);
+  EXPECT_EQ(w.n_ftp, nullptr);
+  EXPECT_TRUE(w.dw_remote->visible());
+  EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+}
+
 TEST_F(Upload, RecordsTheHostsConnectionWithItsPasswordProtectedAndMatchesItNextTime) {
   write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1",
                  "UserName=bob", "PassWord=x", "Port=" + port_text()});
@@ -171,6 +201,12 @@ TEST_F(Upload, AFailedConnectLeavesTheLocalPaneAndEveryUploadFails) {
   EXPECT_EQ(box_texts(), Names{"不能连接主机 127.0.0.1 。"});
   EXPECT_EQ(visible_controls(w), (Names{"st_8", "cb_tc", "cb_upload", "dw_local", "ddlb_localdir"}));
   EXPECT_EQ(w.st_info->text(), "");
+
+  // The drive list's empty first item names no folder: the same one is listed again.
+  const Names local = names(*w.dw_local);
+  ASSERT_TRUE(w.ddlb_localdir->choose(1));
+  EXPECT_EQ(names(*w.dw_local), local);
+  EXPECT_EQ(w.n_ftp->uf_getcurrentdir(), folder_);
 
   rt::runtime().boxes.clear();
   select(*w.dw_local, {"up 1.txt"});
