@@ -22,6 +22,9 @@ int16_t units(int32_t value) { return static_cast<int16_t>(value); }
 void transfer_window::st_bar_constructor() {
   st_bar->set_width(kBarWidth);
   st_bar->set_back_colour(back_colour());  // at rest the bar shows in the window's colour
+  // The bar's own pointer: the shape SetPointer gives lasts only until the
+  // pointer moves, so without it a drag would show the arrow.
+  st_bar->set_pointer(rt::Pointer::SizeWE);
 }
 
 void transfer_window::st_bar_mousedown() {

@@ -79,6 +79,7 @@ TEST_F(PaneLayout, TheFirstLayoutAtTheDesignWidth) {
   expect_layout(w, {.bar_x = 1385, .remote_width = 1353, .local_x = 1405, .local_width = 1535});
   EXPECT_EQ(w.st_bar->back_colour(), kWindowColour);
   EXPECT_FALSE(w.st_bar->bring_to_top());
+  EXPECT_EQ(w.st_bar->pointer(), rt::Pointer::SizeWE);
 }
 
 TEST_F(PaneLayout, OnlyTheLocalPaneFollowsTheWindowsWidth) {
