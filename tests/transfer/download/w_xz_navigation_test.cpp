@@ -134,6 +134,38 @@ TEST_F(XzNavigation, AFolderThatCannotBeEnteredFallsBackToTheRoot) {
   EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
 }
 
+// The reconnect of a double click fails (here the server went away): the
+// session object's box, an empty status line, and the pane, the folder
+// field and the depth as they were.
+TEST_F(XzNavigation, AFailedReconnectKeepsThePaneAndItsFolder) {
+  BackslashFtpdServer own;
+  const uint16_t port = own.start(root_->path(), "alice", "s3cret");
+  ASSERT_NE(port, 0) << own.server_output();
+  write_alice_entry(port);
+  auto& w = open("A1,B2");
+  double_click(*w.dw_remote, "X");
+  ASSERT_EQ(w.il_dir, 2);
+  own.stop();
+
+  double_click(*w.dw_remote, "Y");
+  EXPECT_EQ(box_texts(), Names{"不能连接主机 127.0.0.1 。"});
+  EXPECT_EQ(w.st_info->text(), "");
+  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "Y", "x.txt"}));
+  EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1\\X");
+  EXPECT_EQ(w.il_dir, 2);
+
+  // Without a connection the download, once confirmed, stops at the
+  // session object's box and fetches nothing.
+  rt::runtime().boxes.clear();
+  select(*w.dw_remote, {"x.txt"});
+  rt::runtime().boxes.answer(rt::Answer::Yes);
+  ASSERT_TRUE(w.cb_download->click());
+  ASSERT_GE(box_texts().size(), 2u);
+  EXPECT_EQ(box_texts()[1], "请先连接FTP服务器。");
+  EXPECT_EQ(box_texts().back(), "共0个文件被下载。");
+  EXPECT_FALSE(fs::exists(dir_ / "x.txt"));
+}
+
 TEST_F(XzNavigation, DownloadsTheSelectionIntoTheLocalFolder) {
   w_xz w;
   ASSERT_TRUE(rt::open(w, "A1,B2"));
@@ -174,6 +206,14 @@ TEST_F(XzNavigation, UploadsFromTheLocalMenuIntoAnEmptyStartFolder) {
   EXPECT_EQ(remote_file(fs::path("文件管理") / "E" / "Z" / "up.txt"), local_file("up.txt"));
   EXPECT_EQ(names(*w.dw_remote), Names{"up.txt"});
   EXPECT_EQ(w.st_info->text(), "共1个文件被上传。");
+}
+
+TEST_F(XzNavigation, TheLocalCaptionPutsTheDriveListOnTheCurrentDrive) {
+  auto& w = open("A1,B2");
+  ASSERT_TRUE(w.gb_2->double_click());
+  ASSERT_GT(w.ddlb_localdir->total_items(), 0);
+  EXPECT_EQ(w.ddlb_localdir->text(), folder_.substr(0, 3));
+  EXPECT_EQ(w.focused(), w.ddlb_localdir);
 }
 
 TEST_F(XzNavigation, AfterASplitterDragTheDriveListStandsAtTheLocalCaption) {

@@ -54,6 +54,11 @@ TEST_F(XzOpen, TheHostsValuesConnectAndTheStartFolderIsListed) {
   EXPECT_EQ(w.sle_port->text(), std::to_string(server_->port())) << "the port comes from Ftp.Dat";
   ASSERT_TRUE(w.n_ftp->uf_isconnected());
   EXPECT_EQ(w.n_ftp->transfer_type(), 2) << "binary";
+  const auto centred = [](int32_t screen_pixels, rt::Axis axis, int16_t size) {
+    return static_cast<int16_t>((rt::pixels_to_units(screen_pixels, axis) - size) / 2);
+  };
+  EXPECT_EQ(w.x(), centred(rt::screen_width(), rt::Axis::X, w.width()));
+  EXPECT_EQ(w.y(), centred(rt::screen_height(), rt::Axis::Y, w.height()));
 
   // What the person sees: both panes, the start folder's rows (no way up
   // from it), its path in the caption, and the texts on the status line.
