@@ -29,6 +29,10 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
     } else if (!window_named && (arg == "transfer" || arg == "dial")) {
       options.window = arg == "dial" ? HostOptions::Window::dial : HostOptions::Window::transfer;
       window_named = true;
+    } else if (!window_named && (arg == "upload" || arg == "download")) {
+      options.window = arg == "upload" ? HostOptions::Window::upload : HostOptions::Window::download;
+      if (!value(options.parameter)) return std::nullopt;
+      window_named = true;
     } else {
       error = "unknown argument: " + arg;
       return std::nullopt;
@@ -38,10 +42,13 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
 }
 
 std::string usage_text() {
-  return "Usage: ftpwin [transfer|dial] [--server HOST] [--user NAME] [--password-stdin]\n"
+  return "Usage: ftpwin [transfer | upload PARAM | download PARAM | dial]\n"
+         "              [--server HOST] [--user NAME] [--password-stdin]\n"
          "\n"
-         "  transfer   the combined transfer window (the default)\n"
-         "  dial       the dial-up dialog\n"
+         "  transfer         the combined transfer window (the default)\n"
+         "  upload PARAM     the upload window, opened with PARAM (\"xm,jd\": folder /文件管理/jd/xm)\n"
+         "  download PARAM   the download window, opened with PARAM or a kind word (一般文件, 加密文件)\n"
+         "  dial             the dial-up dialog\n"
          "\n"
          "The local pane starts in the current folder, where Ftp.Dat and Phone.Dat are kept.\n"
          "Host variables: --server / $FTPWIN_SERVER, --user / $FTPWIN_USER, and the password from\n"

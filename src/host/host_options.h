@@ -9,7 +9,8 @@
 namespace host {
 
 struct HostOptions {
-  enum class Window { transfer, dial } window = Window::transfer;
+  enum class Window { transfer, upload, download, dial } window = Window::transfer;
+  std::string parameter;  // the open parameter of the upload and download windows
   // The host variables; the password never comes from the command line,
   // where other users of the machine can read it.
   std::string server;    // sle_server1: --server, else $FTPWIN_SERVER

@@ -7,18 +7,15 @@
 
 #include "dialup/open_phone_dialog.h"
 #include "host/host_options.h"
-#include "host/host_variables.h"
 #include "platform/qt/application.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings/settings.h"
+#include "transfer/download/w_xz.h"
+#include "transfer/host_variables.h"
+#include "transfer/upload/w_sc.h"
 #include "transfer/w_updown.h"
 
 namespace host {
-
-HostVariables& host_variables() {
-  static HostVariables variables;
-  return variables;
-}
 
 namespace {
 
@@ -32,7 +29,7 @@ bool have_display() {
 }
 
 void fill_host_variables(const HostOptions& options) {
-  HostVariables& v = host_variables();
+  transfer::HostVariables& v = transfer::host_variables();
   v.sle_server1 = options.server.empty() ? env("FTPWIN_SERVER") : options.server;
   v.sle_user1 = options.user.empty() ? env("FTPWIN_USER") : options.user;
   if (options.password_from_stdin) {
@@ -69,10 +66,19 @@ int main(int argc, char** argv) {
 
   platform::qt::Application app(argc, argv);
   namespace rt = platform::runtime;
-  if (options->window == host::HostOptions::Window::dial) {
-    dialup::open_phone_dialog();  // a response window: returns once it has closed
-  } else {
-    rt::runtime().open_window<transfer::w_updown>();
+  switch (options->window) {
+    case host::HostOptions::Window::dial:
+      dialup::open_phone_dialog();  // a response window: returns once it has closed
+      break;
+    case host::HostOptions::Window::upload:
+      rt::runtime().open_window<transfer::w_sc>(options->parameter);
+      break;
+    case host::HostOptions::Window::download:
+      rt::runtime().open_window<transfer::w_xz>(options->parameter);
+      break;
+    case host::HostOptions::Window::transfer:
+      rt::runtime().open_window<transfer::w_updown>();
+      break;
   }
   return app.exec_until_no_windows();
 }

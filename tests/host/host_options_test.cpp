@@ -17,6 +17,15 @@ TEST(HostOptions, WindowAndHostVariables) {
   EXPECT_EQ(full->server, "10.0.0.1");
   EXPECT_EQ(full->user, "张三");
   EXPECT_TRUE(full->password_from_stdin);
+
+  auto upload = parse_host_options({"upload", "张三,科室"}, error);
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->window, HostOptions::Window::upload);
+  EXPECT_EQ(upload->parameter, "张三,科室");
+  auto download = parse_host_options({"download", "一般文件"}, error);
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->window, HostOptions::Window::download);
+  EXPECT_EQ(download->parameter, "一般文件");
 }
 
 TEST(HostOptions, BadInputIsRefusedWithAReason) {
@@ -24,7 +33,9 @@ TEST(HostOptions, BadInputIsRefusedWithAReason) {
       {{"--password", "secret"}, "never taken from the command line"},
       {{"--password=secret"}, "never taken from the command line"},
       {{"--server"}, "needs a value"},
-      {{"upload", "x"}, "unknown argument: upload"},
+      {{"upload"}, "needs a value"},
+      {{"sync", "x"}, "unknown argument: sync"},
+      {{"upload", "a,b", "download", "c"}, "unknown argument: download"},
       {{"dial", "dial"}, "unknown argument: dial"},
   };
   for (const auto& c : cases) {
