@@ -12,9 +12,11 @@ namespace {
 
 using rt::BorderStyle;
 
-// Type 3, as the dial-up dialog: a window of its own, above the host's.
+// A fixed-size top-level window with the system menu and its close
+// command, of the same type as the upload window: not modal, so the host's
+// own windows stay usable while it is open. The open script centres it.
 rt::WindowDesign window_design() {
-  return {.name = "w_xz", .title = "下载文件", .type = rt::WindowType::Response, .x = 361, .y = 448,
+  return {.name = "w_xz", .title = "下载文件", .type = rt::WindowType::Main, .x = 361, .y = 448,
           .width = 3771, .height = 2088, .title_bar = true, .control_menu = true, .min_box = false,
           .max_box = false, .resizable = false, .back_colour = 12632256, .icon = "AppIcon!", .client_edge = true};
 }

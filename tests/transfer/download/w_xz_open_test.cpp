@@ -25,6 +25,7 @@ TEST_F(XzOpen, BuiltWith36ControlsOfWhichTwelveAreShown) {
   EXPECT_EQ(w.title(), "下载文件");
   EXPECT_EQ(w.width(), 3771);
   EXPECT_EQ(w.height(), 2088);
+  EXPECT_EQ(w.type(), rt::WindowType::Main);
   EXPECT_FALSE(w.resizable());
   EXPECT_FALSE(w.min_box());
   EXPECT_FALSE(w.max_box());
