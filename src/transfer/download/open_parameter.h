@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "transfer/open_parameter.h"
+
 namespace transfer {
 
 // The two kind words, compared exactly.
@@ -16,12 +18,6 @@ inline constexpr std::string_view kGeneralFiles = "一般文件";
 inline constexpr std::string_view kEncryptedFiles = "加密文件";
 
 bool is_kind_word(std::string_view text);
-
-struct OpenParameter {
-  std::string is_parm;  // the text without spaces at its ends
-  std::string xm;       // before the first comma; empty without one, and for a kind word
-  std::string jd;       // after the first comma; the whole text without one; empty for a kind word
-};
 
 OpenParameter read_open_parameter(std::string_view parameter);
 

@@ -8,21 +8,14 @@ namespace transfer {
 
 namespace {
 
-constexpr std::string_view kStartHead = "/文件管理/";
 constexpr std::string_view kTenderFiles = "\\ftp\\投标文件\\";
 constexpr std::string_view kSharedMaterial = "\\ftp\\共享资料";
 
 }  // namespace
 
-bool names_one_level(std::string_view name) {
-  if (name.find_first_of("/\\") != std::string_view::npos) return false;
-  if (name.empty()) return true;
-  return name.find_first_not_of(". ") != std::string_view::npos;
-}
-
 std::optional<std::string> start_folder(const OpenParameter& p) {
   if (!names_one_level(p.jd) || !names_one_level(p.xm)) return std::nullopt;
-  return std::string(kStartHead) + p.jd + "/" + p.xm;
+  return start_folder_of(p);
 }
 
 std::optional<std::string> base_folder(const OpenParameter& p) {

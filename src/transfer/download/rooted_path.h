@@ -24,11 +24,6 @@ namespace transfer {
 // The fallback root of the navigation when a folder cannot be entered.
 inline constexpr std::string_view kRootedFallback = "\\";
 
-// True when `name` names one folder level and stays on it: no "/" or "\",
-// and not made of dots and blanks alone ("..", "...", ". ."), which a
-// server may take as a way up. The empty name passes.
-bool names_one_level(std::string_view name);
-
 // "/文件管理/" + jd + "/" + xm; nullopt when jd or xm would leave its level.
 std::optional<std::string> start_folder(const OpenParameter& parameter);
 

@@ -96,7 +96,7 @@ void w_sc::bind_events() {
 // ---- Scripts.
 
 void w_sc::open() {
-  const upload::OpenParameter parm = upload::split_open_parameter(rt::message().string_parm);
+  const OpenParameter parm = split_open_parameter(rt::message().string_parm);
   is_parm = parm.is_parm;
   xm = parm.xm;
   jd = parm.jd;
@@ -132,8 +132,8 @@ void w_sc::cb_lj_clicked() {
 }
 
 void w_sc::enter_parameter_folder() {
-  const upload::OpenParameter parm{is_parm, xm, jd};
-  const std::string ls_dir = upload::start_folder(parm);
+  const OpenParameter parm{is_parm, xm, jd};
+  const std::string ls_dir = start_folder_of(parm);
   sle_remotedir->set_text(ls_dir);
   if (!upload::start_folder_stays_inside(parm)) {
     ftp::show_notice("设置远程目录错误。");

@@ -6,9 +6,9 @@
 
 namespace {
 
-using transfer::upload::OpenParameter;
-using transfer::upload::split_open_parameter;
-using transfer::upload::start_folder;
+using transfer::OpenParameter;
+using transfer::split_open_parameter;
+using transfer::start_folder_of;
 using transfer::upload::start_folder_stays_inside;
 
 struct Case {
@@ -36,7 +36,7 @@ TEST(OpenParameter, IsTrimmedOfSpacesAndCutAtItsFirstComma) {
     const OpenParameter parm = split_open_parameter(c.parameter);
     EXPECT_EQ(parm.xm, c.xm) << c.parameter;
     EXPECT_EQ(parm.jd, c.jd) << c.parameter;
-    EXPECT_EQ(start_folder(parm), c.folder) << c.parameter;
+    EXPECT_EQ(start_folder_of(parm), c.folder) << c.parameter;
   }
 }
 
