@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets_all=(reply listing ini text find host)
+targets_all=(reply listing ini text find host open_parameter)
 seconds=60
 workers=1
 targets=()
