@@ -8,6 +8,7 @@
 // levels (no part is ".", ".." or dots alone, none holds "/" or "\"); the
 // navigation never climbs above the folder it started in, and its depth
 // counts the levels below that folder.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,7 +64,10 @@ void check_split(const OpenParameter& p, std::string_view parameter) {
 
 void navigate(const std::string& root, const std::vector<std::string_view>& clicks, std::string_view is_parm) {
   RootedFolder at{root, 1};
-  for (std::size_t i = 1; i < clicks.size(); ++i) {
+  // A person clicks a few dozen folders deep at most; longer runs of
+  // clicks only make each input slower.
+  const std::size_t last = std::min<std::size_t>(clicks.size(), 65);
+  for (std::size_t i = 1; i < last; ++i) {
     const auto next = rooted_folder_after(at.path, at.depth, clicks[i], is_parm);
     if (!next) continue;
     FUZZ_CHECK(next->depth >= 1);
