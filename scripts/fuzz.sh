@@ -68,12 +68,12 @@ for entry in "${pids[@]}"; do
   wait "${entry#*:}" || failed+=("${entry%%:*}")
 done
 
-printf '%-10s %15s  %s\n' target executions result
+printf '%-15s %15s  %s\n' target executions result
 for t in "${names[@]}"; do
   runs=$(cat "$logs/$t".*.log | sed -n 's/^stat::number_of_executed_units: //p' | awk '{n += $1} END {print n + 0}')
   result=ok
   for f in "${failed[@]+"${failed[@]}"}"; do [ "${f%%.*}" = "$t" ] && result=FAILED; done
-  printf '%-10s %15s  %s\n' "$t" "$runs" "$result"
+  printf '%-15s %15s  %s\n' "$t" "$runs" "$result"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
