@@ -2,6 +2,7 @@
 #include "transfer/transfer_window.h"
 
 #include "dialup/open_phone_dialog.h"
+#include "transfer/host_variables.h"
 
 namespace transfer {
 
@@ -48,5 +49,26 @@ void transfer_window::cb_bh_clicked() { dialup::open_phone_dialog(); }
 void transfer_window::cbx_sendtype_clicked() { n_ftp->uf_sendmode(cbx_sendtype->checked() ? "BIN" : "ASSIC"); }
 
 void transfer_window::cbx_1_clicked() { n_ftp->uf_overfile(cbx_1->checked()); }
+
+bool transfer_window::open_session_and_panes() {
+  n_ftp = std::make_unique<ftp::nvo_ftp>();
+  centre_on_screen();
+  wf_load();
+  wf_getdisklist();
+  wf_localfilelist();
+  if (!n_ftp) return false;
+  cbx_sendtype->set_checked(true);
+  cbx_sendtype->trigger("clicked");
+  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);
+  wf_info("准备连接");
+  return true;
+}
+
+void transfer_window::fill_fields_from_host() {
+  const HostVariables& host = host_variables();
+  sle_server->set_text(host.sle_server1);
+  sle_user->set_text(host.sle_user1);
+  sle_pass->set_text(host.sle_pass1);
+}
 
 }  // namespace transfer

@@ -178,6 +178,13 @@ class transfer_window : public rt::Window {
   // ---- Steps that several windows' own scripts take.
   // Centres the window on the screen, vertically first.
   void centre_on_screen();
+  // The open event's shared steps: the session object, centring, the
+  // stored connections, the drive list and the local pane, binary mode,
+  // the dial button and "准备连接". False when the window was closed while
+  // the local pane was listed.
+  bool open_session_and_panes();
+  // The host's server, user and password into the connection fields.
+  void fill_fields_from_host();
   // is_servername, is_username and is_password from the fields without
   // blanks at their ends; ii_port from the port field as it is.
   void take_connection_values();

@@ -84,16 +84,7 @@ void w_updown::bind_events() {
 void w_updown::open() {
   dw_remote->set_visible(false);
   dw_local->set_visible(false);
-  n_ftp = std::make_unique<ftp::nvo_ftp>();
-  centre_on_screen();
-  wf_load();
-  wf_getdisklist();
-  wf_localfilelist();
-  if (!n_ftp) return;  // closed by the person while the local pane was listed
-  cbx_sendtype->set_checked(true);
-  cbx_sendtype->trigger("clicked");
-  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);
-  wf_info("准备连接");
+  if (!open_session_and_panes()) return;  // closed while the local pane was listed
 }
 
 void w_updown::cb_lj_clicked() {

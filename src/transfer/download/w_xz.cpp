@@ -4,7 +4,6 @@
 #include "platform/text/text.h"
 #include "transfer/download/open_parameter.h"
 #include "transfer/download/rooted_path.h"
-#include "transfer/host_variables.h"
 
 namespace transfer {
 
@@ -100,20 +99,8 @@ void w_xz::open() {
   is_parm = parameter.is_parm;
   xm = parameter.xm;
   jd = parameter.jd;
-  const HostVariables& host = host_variables();
-  sle_server->set_text(host.sle_server1);
-  sle_user->set_text(host.sle_user1);
-  sle_pass->set_text(host.sle_pass1);
-  n_ftp = std::make_unique<ftp::nvo_ftp>();
-  centre_on_screen();
-  wf_load();
-  wf_getdisklist();
-  wf_localfilelist();
-  if (!n_ftp) return;  // closed by the person while the local pane was listed
-  cbx_sendtype->set_checked(true);
-  cbx_sendtype->trigger("clicked");
-  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);
-  wf_info("准备连接");
+  fill_fields_from_host();
+  if (!open_session_and_panes()) return;  // closed while the local pane was listed
   // At once, not posted: the window is connected and listed when the
   // host's open call returns.
   cb_lj->trigger("clicked");

@@ -2,7 +2,6 @@
 
 #include "platform/settings/settings.h"
 #include "platform/text/text.h"
-#include "transfer/host_variables.h"
 #include "transfer/remote_path.h"
 #include "transfer/upload/open_parameter.h"
 
@@ -101,20 +100,8 @@ void w_sc::open() {
   xm = parm.xm;
   jd = parm.jd;
   dw_remote->set_visible(false);
-  const HostVariables& host = host_variables();
-  sle_server->set_text(host.sle_server1);
-  sle_user->set_text(host.sle_user1);
-  sle_pass->set_text(host.sle_pass1);
-  n_ftp = std::make_unique<ftp::nvo_ftp>();
-  centre_on_screen();
-  wf_load();
-  wf_getdisklist();
-  wf_localfilelist();
-  if (!n_ftp) return;  // closed by the person while the local pane was listed
-  cbx_sendtype->set_checked(true);
-  cbx_sendtype->trigger("clicked");
-  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);
-  wf_info("准备连接");
+  fill_fields_from_host();
+  if (!open_session_and_panes()) return;  // closed while the local pane was listed
   // This window's own connect button: the connect, the start folder and
   // its listing are over when open returns.
   cb_lj->trigger("clicked");
