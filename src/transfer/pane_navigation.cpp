@@ -44,6 +44,8 @@ void transfer_window::dw_remote_doubleclicked(int32_t row) {
   const RemoteFolder next = remote_folder_after(ls_base, il_dir, ls_filename);
   il_dir = next.depth;
   sle_remotedir->set_text(next.path);
+  remote_folder_chosen(next.path, ll_size);
+  if (!n_ftp) return;  // closed meanwhile
   enter_start_folder(next.path);  // on failure: the root, depth 1, "/"
   wf_remotefilelist();
 }

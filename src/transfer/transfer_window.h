@@ -116,6 +116,9 @@ class transfer_window : public rt::Window {
   void pane_constructor(filelist::uo_datawindow& pane);
   void dw_local_doubleclicked(int32_t row);
   virtual void dw_remote_doubleclicked(int32_t row);
+  // Runs when the remote double click has chosen the folder it enters,
+  // before entering it; the upload window shows a box there.
+  virtual void remote_folder_chosen(const std::string& /*path*/, int64_t /*size*/) {}
   void gb_2_doubleclicked();
   void ddlb_localdir_selectionchanged(int32_t index);
   void ddlb_localdir_losefocus();

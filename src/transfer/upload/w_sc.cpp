@@ -141,28 +141,8 @@ void w_sc::cb_tc_clicked() {
 
 void w_sc::cb_upload_clicked() { run_batch(Batch::upload); }
 
-void w_sc::dw_remote_doubleclicked(int32_t row) {
-  if (row <= 0) return;
-  const std::string ls_filename = dw_remote->GetItemString(row, "filename");
-  const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
-  if (ll_size != -1) return;
-  if (ls_filename == ".") return;
-  // The remote search starts afresh only on a new connection.
-  n_ftp->uf_internetclose();
-  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
-  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
-    wf_info("");
-    return;
-  }
-  std::string ls_base = platform::text::trim_blanks(sle_remotedir->text());
-  if (ls_base.empty()) ls_base = "/";
-  const RemoteFolder next = remote_folder_after(ls_base, il_dir, ls_filename);
-  il_dir = next.depth;
-  sle_remotedir->set_text(next.path);
-  rt::message_box(next.path, std::to_string(ll_size));
-  if (!n_ftp) return;  // closed while the box was open
-  enter_start_folder(next.path);  // on failure: the root, depth 1, "/"
-  wf_remotefilelist();
+void w_sc::remote_folder_chosen(const std::string& path, int64_t size) {
+  rt::message_box(path, std::to_string(size));
 }
 
 }  // namespace transfer

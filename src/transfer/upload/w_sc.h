@@ -34,8 +34,8 @@ class w_sc : public transfer_window {
   // Uploads the selected local rows; no precondition of its own (without a
   // connection every file is reported failed).
   void cb_upload_clicked() override;
-  // The remote folder navigation, with the box titled with the new path.
-  void dw_remote_doubleclicked(int32_t row) override;
+  // The remote folder navigation shows a box titled with the new path.
+  void remote_folder_chosen(const std::string& path, int64_t size) override;
 
  private:
   // Builds the 38 controls of the design table, in declaration order.
