@@ -29,8 +29,7 @@ class ControlChannel {
   // send() then read_reply().
   std::optional<Reply> command(std::string_view command, bool secret = false);
 
-  // While set, the text is masked in every logged line (a server may echo
-  // the password in its reply to PASS).
+  // While set, the text is masked in every logged line, sent or received.
   void set_secret(std::string secret) { secret_ = std::move(secret); }
 
   bool broken() const { return broken_; }

@@ -88,12 +88,13 @@ bool FtpConnection::login(const ConnectRequest& request) {
   std::string password = request.password;
   if (request.user.empty() && password.empty()) password = "anonymous@";
 
+  // A server may echo the password in any later reply (FEAT, a greeting
+  // after login): it is masked in every logged line from here on.
+  control_->set_secret(password);
   reply = control_->command("USER " + user);
   if (!reply) return false;
   if (reply->code == 331) {
-    control_->set_secret(password);
     reply = control_->command("PASS " + password, /*secret=*/true);
-    control_->set_secret({});
     if (!reply) return false;
   }
   if (reply->code != 230 && reply->code != 202) {

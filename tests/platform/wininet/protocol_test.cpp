@@ -335,6 +335,24 @@ TEST(Protocol, PasswordNeverInTheLogOrTheErrorText) {
                                            "< 530 Login incorrect: **** is wrong"}));
 }
 
+TEST(Protocol, PasswordEchoedAfterTheLoginIsMaskedInTheLogToo) {
+  std::vector<std::string> log;
+  Options options = options_with(2000ms);
+  options.command_log = [&](std::string_view line) { log.emplace_back(line); };
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login({"X-LOGIN alice/s3cret!", "MDTM"});
+    s.expect("PWD");
+    s.reply("257 \"/home/s3cret!\" is your folder");
+  });
+  Connection c = connect_to(server, options);
+  ASSERT_NE(c.connection, 0u);
+  EXPECT_EQ(ftp_get_current_directory(c), "/home/s3cret!") << "only the log is masked, not what the server said";
+  EXPECT_EQ(log, (std::vector<std::string>{"< 220 scripted server ready", "> USER alice", "< 331 password please",
+                                           "> PASS ****", "< 230 logged in", "> FEAT", "< 211-Features:",
+                                           "<  X-LOGIN alice/****", "<  MDTM", "< 211 End", "> PWD",
+                                           "< 257 \"/home/****\" is your folder"}));
+}
+
 TEST(Protocol, ServerHangingUpDuringAnUploadFailsThePutOnly) {
   TempDir local;
   write_file(local / "big.bin", std::string(64 * 1024 * 1024, 'u'));
