@@ -48,7 +48,10 @@ std::string nvo_ftp::of_markfileinfo(const win32_find_data& astr_data) {
 }
 
 platform::text::DateTime nvo_ftp::of_filetime2systemtime(const filetime& astr_filetime) {
-  // Times are shown on the machine's clock.
+  // A zero time is no time at all (a listing gave none): it shows as the
+  // first instant, 1601.01.01 00:00:00, in every zone, not moved by the
+  // zone's 1601 offset. Other times are shown on the machine's clock.
+  if (astr_filetime.value() == 0) return {1601, 1, 1, 0, 0, 0};
   uint64_t local = platform::kernel32::file_time_to_local_file_time(astr_filetime.value());
   auto st = platform::kernel32::file_time_to_system_time(local);
   if (!st) return {1601, 1, 1, 0, 0, 0};

@@ -67,6 +67,21 @@ TEST(FileInfoRecord, TimesShowOnTheLocalClock) {
   EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("a", 32, 1)), "a?1?2026.03.04 13:06:07");
 }
 
+TEST(FileInfoRecord, ZeroTimeShowsTheFirstInstantInEveryZone) {
+  // Zones with a 1601 offset of their own (Shanghai's local mean time is
+  // +8:05:43), far ahead, behind, and with a fixed offset.
+  for (const char* zone : {"Asia/Shanghai", "Pacific/Kiritimati", "America/New_York", "Europe/Amsterdam", "UTC",
+                           "CST-8"}) {
+    ZoneGuard guard(zone);
+    EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("none", 32, 1, 0)), "none?1?1601.01.01 00:00:00") << zone;
+    const platform::text::DateTime first{1601, 1, 1, 0, 0, 0};
+    EXPECT_EQ(nvo_ftp::of_filetime2systemtime(ftp::filetime{}), first) << zone;
+  }
+  // A real time in such a zone is still shown on its clock.
+  ZoneGuard shanghai("Asia/Shanghai");
+  EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("a", 32, 1)), "a?1?2026.03.04 13:06:07");
+}
+
 class LocalListing : public InTempFolder {
  protected:
   std::vector<std::string> list_all(const std::string& mask) {
