@@ -55,9 +55,9 @@ bool is_safe_entry_name(std::string_view name) {
 }
 
 bool is_dialling_number(std::string_view number) {
+  constexpr std::string_view kMarks = "*#+,.- ()!@WwPpTt";
   for (const char c : number) {
-    const bool ok = (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' ||
-                    c == 'W' || c == 'P' || c == ' ' || c == '-';
+    const bool ok = (c >= '0' && c <= '9') || kMarks.find(c) != std::string_view::npos;
     if (!ok) return false;
   }
   return true;

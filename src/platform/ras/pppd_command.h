@@ -26,8 +26,12 @@ std::string fit_field(std::string_view text, std::size_t width);
 // empty, no "/" or "\", no leading ".", no "..", no control characters.
 bool is_safe_entry_name(std::string_view name);
 
-// Only dialling characters: digits, "*", "#", "+", ",", "W", "P", blanks
-// and "-". The empty number is accepted (the peer's own number is used).
+// Only dialling characters: digits, "*", "#", "+", ",", ".", "-", blanks,
+// "(", ")", "!" (flash), "@" (wait for quiet) and the letters W, P and T
+// in either case. Nothing that the connect line's shell or the chat script
+// would read as more than a character passes: no quotes, "\", "$", "`",
+// "^", ";", "|" or control characters. The empty number is accepted (the
+// peer's own number is used).
 bool is_dialling_number(std::string_view number);
 
 // The password as one word of a pppd options file: quoted, every byte that

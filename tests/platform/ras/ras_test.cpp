@@ -317,7 +317,7 @@ TEST_F(RasTest, OnlyDiallingCharactersReachThePeer) {
   peer("isp", pidfile_line() + "exit 0\n");
   const std::string refused[] = {
       "555;reboot", "555 $(id)", "555`id`", "555|cat", "555&", "555>x", "555\\T",
-      "555^M",      "555\n1",    "555'",    "555\"",   "abc",  "555w",
+      "555^M",      "555\n1",    "555'",    "555\"",   "abc",  "555$TELEPHONE",
   };
   for (const std::string& number : refused) {
     const DialResult r = dial("isp", number);
@@ -327,8 +327,8 @@ TEST_F(RasTest, OnlyDiallingCharactersReachThePeer) {
   EXPECT_FALSE(fs::exists(root_ / "pid"));
 
   // Every dialling character passes unchanged (a mismatch would exit 98).
-  peer("isp", "expect-telephone +86 010-1234,W*#P\nexit 42\n");
-  const DialResult r = dial("isp", "+86 010-1234,W*#P");
+  peer("isp", "expect-telephone +86 (010) 1234,W*#P w9p!@t.5\nexit 42\n");
+  const DialResult r = dial("isp", "+86 (010) 1234,W*#P w9p!@t.5");
   ASSERT_EQ(r.error, 0u);
   ASSERT_TRUE(pump_until([&] { return has_ended(); }));
   EXPECT_EQ(events_.back().error, 1042u);
