@@ -86,11 +86,14 @@ std::string nvo_ftp::uf_ftpgetcurrentdir() {
 namespace {
 
 // The local name of a download is a bare file name in the current folder:
-// a name that could lead anywhere else is refused. That includes a colon,
-// since "D:name" names a file on drive D, not in the current folder.
+// a name that could lead anywhere else is refused. So is the drive form, a
+// letter and a colon first ("D:name" names a file on drive D, not in the
+// current folder); a colon anywhere else ("12:30.log") is a name's own.
 bool is_bare_file_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+  const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const bool drive_form = name.size() >= 2 && is_letter(name[0]) && name[1] == ':';
+  return !name.empty() && name != "." && name != ".." && !drive_form &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 }  // namespace

@@ -101,8 +101,11 @@ void transfer_window::run_batch(Batch batch) {
     wf_info(texts.progress_head + (transfer ? ls_temp : ls_filename) + texts.progress_tail);
     // A folder query that failed gave "?" instead of a folder; "?" + name
     // may be a real file of someone else's (on Linux "?a.txt" is a name),
-    // so nothing is called and the file counts as failed.
-    const bool done = ls_dir != ftp::kEndOfList && batch_call(batch, ls_temp, ls_filename);
+    // so nothing is called and the file counts as failed. So does a
+    // download name that the window takes for no plain file name.
+    const bool refused = batch == Batch::download && values_.downloads_plain_names_only &&
+                         ls_filename.find_first_of("\\/:") != std::string::npos;
+    const bool done = ls_dir != ftp::kEndOfList && !refused && batch_call(batch, ls_temp, ls_filename);
     if (!done) {
       --ll_select;
       wf_info(ls_temp + texts.failure);

@@ -43,6 +43,9 @@ struct WindowValues {
   std::string new_folder_name;
   // How a recorded connection keeps its password in Ftp.Dat.
   ftp_dat::PasswordForm password_form = ftp_dat::PasswordForm::Digest;
+  // A download whose name holds "\", "/" or ":" is refused by the window
+  // itself, before any call (the upload and download windows).
+  bool downloads_plain_names_only = false;
 };
 
 class transfer_window : public rt::Window {

@@ -120,13 +120,18 @@ TEST_P(RemoteSession, GetsAndPutsInBothModesWithOverwriteRules) {
   EXPECT_TRUE(box_texts().empty());
 }
 
-TEST_P(RemoteSession, LocalNamesThatLeaveTheFolderAreRefused) {
+TEST_P(RemoteSession, OnlyLocalNamesThatLeaveTheFolderAreRefused) {
   ASSERT_TRUE(connect());
   n_ftp.uf_overfile(true);
   // "C:x.txt" is drive-relative: on another drive it lands in that drive's folder.
-  for (const char* bad : {"../escaped.txt", "..\\escaped.txt", "sub/x.txt", "C:x.txt", "..", ".", ""})
+  for (const char* bad : {"../escaped.txt", "..\\escaped.txt", "sub/x.txt", "C:x.txt", "c:x.txt", "..", ".", ""})
     EXPECT_FALSE(n_ftp.uf_ftpgetfile(in_root("a.txt"), bad)) << bad;
   EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "escaped.txt"));
+  // A colon that is not the drive form is part of the name.
+  for (const char* good : {"12:30.log", "1:x.txt", ":x.txt", "a.txt:"}) {
+    ASSERT_TRUE(n_ftp.uf_ftpgetfile(in_root("a.txt"), good)) << good;
+    EXPECT_EQ(read_file(dir_ / good), "line 1\nline 2\n") << good;
+  }
 }
 
 TEST_P(RemoteSession, FailuresShowTheirBoxes) {

@@ -259,6 +259,21 @@ TEST_F(Batch, ADownloadNameThatWouldLeaveTheFolderIsRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "D:evil.txt"));
 }
 
+TEST_F(Batch, ANameWithAColonThatIsNoDriveDownloads) {
+  put(root_->path() / "12:30.log", content(9, 'c'));
+  auto& w = connect();
+  select(*w.dw_remote, {"12:30.log"});
+  Timeline timeline(*w.st_info);
+  timeline.answers = {Answer::Yes};
+  ASSERT_TRUE(w.cb_download->click());
+  EXPECT_EQ(timeline.seen, (Names{"正在检索需下载的文件，请稍候...",
+                                  "[是否将所选择的远程文件下载到本地目录 \"" + folder_ + "\" ？]",
+                                  "正在下载文件 /12:30.log ，请稍候...", "/12:30.log下载成功", "共1个文件被下载。",
+                                  "[共1个文件被下载。]"}));
+  EXPECT_EQ(local_file("12:30.log"), content(9, 'c'));
+  EXPECT_GT(row_named(*w.dw_local, "12:30.log"), 0);
+}
+
 TEST_F(Batch, RemoteDeleteOfAdjacentRowsVisitsTheRowThatMovesUp) {
   auto& w = connect();
   click(*w.dw_remote, "a b.txt");

@@ -34,7 +34,9 @@ const rt::Font kConnectionFrameFont{.face = "黑体", .points = 12};
 
 w_xz::w_xz()
     : transfer_window(window_design(),
-                      {.new_folder_name = "123", .password_form = ftp_dat::PasswordForm::UserProtected}) {
+                      {.new_folder_name = "123",
+                       .password_form = ftp_dat::PasswordForm::UserProtected,
+                       .downloads_plain_names_only = true}) {
   create();
   bind_events();
 }

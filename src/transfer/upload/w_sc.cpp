@@ -28,7 +28,9 @@ const rt::Font kConnectionFrameFont{.face = "黑体", .points = 12};
 
 w_sc::w_sc()
     : transfer_window(window_design(),
-                      {.new_folder_name = "投标信息", .password_form = ftp_dat::PasswordForm::UserProtected}) {
+                      {.new_folder_name = "投标信息",
+                       .password_form = ftp_dat::PasswordForm::UserProtected,
+                       .downloads_plain_names_only = true}) {
   create();
   bind_events();
 }

@@ -195,6 +195,28 @@ TEST_F(XzNavigation, DownloadsTheSelectionIntoTheLocalFolder) {
   EXPECT_EQ(w.dw_remote->GetSelectedRow(0), 0) << "the selection is cleared";
 }
 
+// A colon is a good name character on this system, but this window
+// downloads plain names only: nothing is called for such a file.
+TEST_F(XzNavigation, ADownloadNameWithAColonIsRefusedBeforeAnyCall) {
+  put(root_->path() / "文件管理" / "B2" / "A1" / "12:30.log", content(4, 'c'));
+  w_xz w;
+  ASSERT_TRUE(rt::open(w, "A1,B2"));
+  select(*w.dw_remote, {"12:30.log", "report.txt"});
+  server_->clear_commands();
+  Timeline seen(*w.st_info);
+  seen.answers.push_back(rt::Answer::Yes);
+  ASSERT_TRUE(w.cb_download->click());
+  const std::string question = "是否将所选择的远程文件下载到本地目录 \"" + folder_ + "\" ？";
+  EXPECT_EQ(seen.seen, (Names{"正在检索需下载的文件，请稍候...", "[" + question + "]",
+                              "正在下载文件 /文件管理/B2/A1/12:30.log ，请稍候...", "/文件管理/B2/A1/12:30.log下载失败",
+                              "[/文件管理/B2/A1/12:30.log下载失败。]",
+                              "正在下载文件 /文件管理/B2/A1/report.txt ，请稍候...",
+                              "/文件管理/B2/A1/report.txt下载成功", "共1个文件被下载。", "[共1个文件被下载。]"}));
+  EXPECT_FALSE(fs::exists(dir_ / "12:30.log"));
+  EXPECT_EQ(local_file("report.txt"), content(9, 'r'));
+  for (const auto& c : server_->commands()) EXPECT_EQ(c.find("12:30"), std::string::npos) << c;
+}
+
 // The upload needs a connection, not rows: an empty remote folder takes
 // files too.
 TEST_F(XzNavigation, UploadsFromTheLocalMenuIntoAnEmptyStartFolder) {

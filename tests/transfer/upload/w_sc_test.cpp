@@ -273,5 +273,22 @@ TEST_F(Upload, ThePanesMenusUploadDownloadAndDelete) {
   EXPECT_TRUE(fs::exists(root_->path() / kStart / "docs"));
 }
 
+// "12:30.log" is a good name on this system and the combined window takes
+// it; this window downloads plain names only and calls nothing for it.
+TEST_F(Upload, ADownloadNameWithAColonIsRefusedBeforeAnyCall) {
+  put(root_->path() / kStart / "12:30.log", content(5, 'c'));
+  w_sc& w = open();
+  server_->clear_commands();
+  ASSERT_TRUE(w.dw_remote->right_click(w.dw_remote->point_at_cell(row_named(*w.dw_remote, "12:30.log"), "filename")));
+  rt::runtime().boxes.clear();
+  rt::runtime().boxes.answer(Answer::Yes);
+  ASSERT_TRUE(rt::runtime().popups.choose("下载"));
+  const std::string path = "/" + std::string(kStart) + "/12:30.log";
+  EXPECT_EQ(box_texts(), (Names{"是否将所选择的远程文件下载到本地目录 \"" + folder_ + "\" ？", path + "下载失败。",
+                                "共0个文件被下载。"}));
+  EXPECT_FALSE(fs::exists(dir_ / "12:30.log"));
+  for (const auto& c : server_->commands()) EXPECT_EQ(c.rfind("RETR", 0), std::string::npos) << c;
+}
+
 }  // namespace
 }  // namespace transfer_test
