@@ -54,45 +54,51 @@ std::string read_line(int fd, std::chrono::milliseconds limit) {
   return line;
 }
 
-uint16_t free_port(const std::string& host) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-  socklen_t len = sizeof a;
-  uint16_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-    port = ntohs(a.sin_port);
+// A loopback address and port as a socket address.
+socklen_t socket_address(const std::string& host, uint16_t port, sockaddr_storage& out) {
+  out = {};
+  if (host.find(':') != std::string::npos) {
+    auto& a = reinterpret_cast<sockaddr_in6&>(out);
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(port);
+    inet_pton(AF_INET6, host.c_str(), &a.sin6_addr);
+    return sizeof a;
   }
-  close(fd);
-  return port;
+  auto& a = reinterpret_cast<sockaddr_in&>(out);
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+  return sizeof a;
 }
 
-// Waits until something answers "220" on host:port.
+// True when the server on host:port greets with "220" (it is our own
+// listener, so nothing else can answer there).
 bool answers_greeting(const std::string& host, uint16_t port, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      const std::string line = read_line(fd, 2000ms);
-      close(fd);
-      if (line.rfind("220", 0) == 0) return true;
-    } else {
-      close(fd);
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  sockaddr_storage a;
+  const socklen_t len = socket_address(host, port, a);
+  const int fd = socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  bool greeted = false;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), len) == 0) greeted = read_line(fd, limit).rfind("220", 0) == 0;
+  close(fd);
+  return greeted;
+}
+
+// The port of the "PORT <n>" line that a server prints once it listens on
+// the port the kernel gave it, or 0.
+uint16_t reported_port(int out, std::chrono::milliseconds limit) {
+  const std::string line = read_line(out, limit);
+  close(out);
+  if (line.rfind("PORT ", 0) != 0) return 0;
+  const int port = std::atoi(line.c_str() + 5);
+  return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : 0;
 }
 
 }  // namespace
 
-FtpServerProcess::~FtpServerProcess() { stop(); }
+FtpServerProcess::~FtpServerProcess() {
+  stop();
+  if (held_port_fd_ >= 0) close(held_port_fd_);
+}
 
 int FtpServerProcess::spawn(const std::vector<std::string>& argv) {
   int out[2];
@@ -138,7 +144,33 @@ void FtpServerProcess::stop() {
   // Session processes of the group that outlived their parent.
   kill(-pid_, SIGKILL);
   pid_ = -1;
+  hold_port();
   port_ = 0;
+}
+
+void FtpServerProcess::hold_port() {
+  if (held_port_fd_ >= 0) close(held_port_fd_);
+  held_port_fd_ = -1;
+  if (port_ == 0) return;
+  // Bound but not listening: a connection there is refused, and no other
+  // test's server can be given the port while this object lives.
+  sockaddr_storage a;
+  const socklen_t len = socket_address(host_, port_, a);
+  const int fd = socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // the old sessions' TIME_WAIT
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0) {
+    held_port_fd_ = fd;
+  } else {
+    close(fd);
+  }
+}
+
+uint16_t FtpServerProcess::listen_reported(int out) {
+  if (out < 0) return 0;
+  port_ = reported_port(out, 10s);
+  if (port_ == 0) stop();
+  return port_;
 }
 
 void FtpServerProcess::clear_commands() const {
@@ -161,22 +193,13 @@ uint16_t PyFtpdServer::start(const std::filesystem::path& root, const std::strin
                                    "--password", password, "--log", command_log_.string()};
   if (!options_.utf8) argv.push_back("--no-utf8");
   if (!options_.mlsd) argv.push_back("--no-mlsd");
-  const int out = spawn(argv);
-  if (out < 0) return 0;
-  const std::string line = read_line(out, 10s);
-  close(out);
-  if (line.rfind("PORT ", 0) != 0) {
-    stop();
-    return 0;
-  }
-  port_ = static_cast<uint16_t>(std::stoi(line.substr(5)));
-  return port_;
+  return listen_reported(spawn(argv));
 }
 
 std::vector<std::string> PyFtpdServer::commands() const { return read_lines(command_log_); }
 
 bool ProFtpdServer::write_config(const std::filesystem::path& root, const std::string& user,
-                                 const std::string& password, uint16_t port) {
+                                 const std::string& password) {
   const bool as_root = geteuid() == 0;
   const passwd* pw = getpwuid(geteuid());
   const group* gr = getgrgid(getegid());
@@ -195,11 +218,9 @@ bool ProFtpdServer::write_config(const std::filesystem::path& root, const std::s
   chmod(passwd_file.c_str(), 0600);
 
   std::ofstream c(work_ / "proftpd.conf", std::ios::trunc);
-  c << "ServerType standalone\n"
+  c << "ServerType inetd\n"
     << "ServerName \"test\"\n"
-    << "Port " << port << "\n"
     << "DefaultAddress " << host_ << "\n"
-    << "SocketBindTight on\n"
     << "PidFile " << (work_ / "proftpd.pid").string() << "\n"
     << "ScoreboardFile " << (work_ / "scoreboard").string() << "\n"
     << "DelayEngine off\n"
@@ -212,7 +233,6 @@ bool ProFtpdServer::write_config(const std::filesystem::path& root, const std::s
     << "AuthUserFile " << passwd_file.string() << "\n"
     << "AllowOverwrite on\n"
     << "Umask 022\n"
-    << "MaxInstances 30\n"
     << "TimeoutIdle 60\n"
     << "SystemLog " << (work_ / "system.log").string() << "\n"
     << "TransferLog none\n"
@@ -228,20 +248,19 @@ bool ProFtpdServer::write_config(const std::filesystem::path& root, const std::s
 
 uint16_t ProFtpdServer::start(const std::filesystem::path& root, const std::string& user,
                               const std::string& password) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const uint16_t port = free_port(host_);
-    if (port == 0 || !write_config(root, user, password, port)) return 0;
-    const int out = spawn({"/usr/sbin/proftpd", "-n", "-q", "-c", (work_ / "proftpd.conf").string()});
-    if (out < 0) return 0;
-    close(out);
-    if (answers_greeting(host_, port, 5s)) {
-      port_ = port;
-      clear_commands();
-      return port_;
-    }
-    stop();  // most likely the port was taken meanwhile: try another
+  if (!write_config(root, user, password)) return 0;
+  // ProFTPD cannot listen on a port the kernel picks, so it runs in its
+  // inetd mode behind a listener that can, one process per connection.
+  const int out = spawn({"/usr/bin/python3", FTPW_TEST_SUPPORT_DIR "/inetd_server.py", "--host", host_, "--",
+                         "/usr/sbin/proftpd", "-q", "-c", (work_ / "proftpd.conf").string()});
+  if (listen_reported(out) == 0) return 0;
+  // A configuration ProFTPD refuses shows only once a session starts.
+  if (!answers_greeting(host_, port_, 10s)) {
+    stop();
+    return 0;
   }
-  return 0;
+  clear_commands();
+  return port_;
 }
 
 std::vector<std::string> ProFtpdServer::commands() const {

@@ -1,4 +1,5 @@
-// Real FTP servers for tests, each on a free loopback port with a root
+// Real FTP servers for tests, each on a loopback port that the kernel
+// picked for it (port 0, so concurrent test runs never meet), with a root
 // folder, one user and a password, stopped by the destructor:
 //
 //   test_support::TempDir root;
@@ -11,7 +12,8 @@
 // /usr/bin/python3); it logs every command it receives, so tests can assert
 // on the exact command sequence. ProFtpdServer is ProFTPD (proftpd-core)
 // with a generated configuration and password file, a second real server
-// with Unix-style LIST output.
+// with Unix-style LIST output, run in its inetd mode behind
+// inetd_server.py, one process per connection.
 #pragma once
 
 #include <sys/types.h>
@@ -41,12 +43,19 @@ class FtpServerProcess {
   void clear_commands() const;
   // What the server wrote to its own log and error output, for failure messages.
   std::string server_output() const;
+  // Ends the server and its sessions. Its port stays bound (not listening)
+  // while this object lives, so connecting there is refused and never
+  // reaches another test's server.
   void stop();
 
  protected:
   // Starts argv in its own process group with stdout to a pipe and stderr
   // to the output file; returns the pipe's read end or -1.
   int spawn(const std::vector<std::string>& argv);
+  // Reads the "PORT <n>" line that the server prints on `out` once it
+  // listens on the port the kernel gave it (it binds port 0), and closes
+  // `out`; the port, or 0 (and the server stopped) when none came.
+  uint16_t listen_reported(int out);
 
   TempDir work_;  // configuration, logs, pid file
   std::filesystem::path command_log_ = work_ / "commands.log";
@@ -54,6 +63,10 @@ class FtpServerProcess {
   std::string host_ = "127.0.0.1";
   uint16_t port_ = 0;
   pid_t pid_ = -1;
+
+ private:
+  void hold_port();
+  int held_port_fd_ = -1;
 };
 
 struct PyFtpdOptions {
@@ -82,8 +95,7 @@ class ProFtpdServer : public FtpServerProcess {
   std::string login_folder() const { return login_folder_; }
 
  private:
-  bool write_config(const std::filesystem::path& root, const std::string& user, const std::string& password,
-                    uint16_t port);
+  bool write_config(const std::filesystem::path& root, const std::string& user, const std::string& password);
   std::string login_folder_;
 };
 

@@ -237,7 +237,10 @@ int main(int argc, char** argv) {
     } else if (word == "sleep") {
       pause_ms(std::atol(rest.c_str()));
     } else if (word == "pidfile") {
-      std::ofstream(rest) << ::getpid() << "\n";
+      // Whole or not at all: a reader never sees a half-written file.
+      const std::string part = rest + ".part";
+      std::ofstream(part) << ::getpid() << "\n";
+      std::rename(part.c_str(), rest.c_str());
     } else if (word == "ignore-term") {
       sigdelset(&g_end_signals, SIGTERM);
       ::signal(SIGTERM, SIG_IGN);

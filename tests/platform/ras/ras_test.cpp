@@ -69,10 +69,17 @@ class RasTest : public ::testing::Test {
 
   std::string pidfile_line() const { return "pidfile " + (root_ / "pid").string() + "\n"; }
 
-  pid_t child_pid() const {
-    pid_t pid = -1;
-    std::ifstream(root_ / "pid") >> pid;
-    return pid;
+  // The stand-in's process id from its pid file, which it writes once it
+  // has started on its script: that can be after the dial reports a state
+  // (it reads its options first), so this waits for the file.
+  pid_t child_pid(std::chrono::milliseconds limit = 3000ms) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      pid_t pid = -1;
+      std::ifstream(root_ / "pid") >> pid;
+      if (pid > 0 || std::chrono::steady_clock::now() >= deadline) return pid;
+      std::this_thread::sleep_for(5ms);
+    }
   }
 
   DialResult dial(const std::string& entry, const std::string& phone = "5551234",
