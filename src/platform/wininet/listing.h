@@ -36,7 +36,8 @@ enum class ListingFormat { mlsd, list };
 
 // An MLSD line "fact=value;fact=value; name". Types dir and file give
 // entries, OS.unix=slink / symlink give file entries marked as links;
-// cdir, pdir and any other type give nullopt.
+// cdir, pdir and any other type give nullopt, and so does a line without
+// facts or with a fact that has no "=" or no name.
 std::optional<ListingEntry> parse_mlsd_line(std::string_view line);
 
 // A Unix line, e.g. "drwxr-xr-x 2 user group 4096 Jan  1 12:00 name", with

@@ -1,6 +1,8 @@
 // MLSD lines (RFC 3659, section 7): "fact=value;...; name". The facts end at
 // the first blank; everything after that one blank is the name, blanks and
-// semicolons included.
+// semicolons included. A line whose facts do not read as facts (none at
+// all, or one without "=") is not an entry: it is most likely the rest of a
+// name that held a line break, and the LIST parsers skip such lines too.
 #include <charconv>
 
 #include "platform/wininet/file_time.h"
@@ -45,6 +47,7 @@ std::optional<ListingEntry> parse_mlsd_line(std::string_view line) {
   const std::size_t space = line.find(' ');
   if (space == std::string_view::npos) return std::nullopt;
   std::string_view facts = line.substr(0, space);
+  if (facts.empty()) return std::nullopt;
   ListingEntry entry;
   entry.name = std::string(line.substr(space + 1));
   if (!is_safe_raw_name(entry.name)) return std::nullopt;
@@ -55,8 +58,9 @@ std::optional<ListingEntry> parse_mlsd_line(std::string_view line) {
     const std::size_t semi = facts.find(';');
     std::string_view fact = facts.substr(0, semi);
     facts.remove_prefix(semi == std::string_view::npos ? facts.size() : semi + 1);
+    if (fact.empty()) continue;
     const std::size_t eq = fact.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (eq == std::string_view::npos || eq == 0) return std::nullopt;
     const std::string key = lower_ascii(fact.substr(0, eq));
     const std::string_view value = fact.substr(eq + 1);
     if (key == "type") {

@@ -146,7 +146,20 @@ TEST(Listing, MlsdLinesFromRealServers) {
           {"Type=FILE;Size=7;Modify=20260102030405; upper-case facts", Expected{"upper-case facts", false, 7, at(2026, 1, 2, 3, 4, 5), true}},
           {"type=file;size=1; semi;colon name;", Expected{"semi;colon name;", false, 1, 0, false}},
           {"type=file;size=1;modify=2026; bad time", Expected{"bad time", false, 1, 0, false}},
-          {" no facts", Expected{"no facts", false, 0, 0, false}},
+          // A name holding CR LF, "evil\r\nDELE victim.txt", as ProFTPD 1.3.8 and
+          // pyftpdlib 1.5.7 list it: the first line is cut at the line break,
+          // and the rest, which has no facts, must not become a file.
+          {"modify=20261227205900;perm=adfr;size=1;type=file;unique=1FU67FE;UNIX.group=0;UNIX.groupname=daemon;"
+           "UNIX.mode=0644;UNIX.owner=0;UNIX.ownername=tester; evil",
+           Expected{"evil", false, 1, at(2026, 12, 27, 20, 59), true}},
+          {"modify=20261227205900;perm=radfwMT;size=1;type=file;unique=1fg67fe; evil",
+           Expected{"evil", false, 1, at(2026, 12, 27, 20, 59), true}},
+          {"DELE victim.txt", std::nullopt},
+          // Malformed facts: none at all, a fact without "=", a fact without a name.
+          {" no facts", std::nullopt},
+          {"type=file;size 1; fact without equals", std::nullopt},
+          {"type=file;=1; fact without a name", std::nullopt},
+          {"type=file;;size=1; empty fact", Expected{"empty fact", false, 1, 0, false}},
           {"type=OS.unix=blk;size=0; device", std::nullopt},
           {"type=file;size=1; a/b", std::nullopt},
           {"type=file;size=1; ", std::nullopt},
@@ -169,6 +182,19 @@ TEST(Listing, BodiesSplitOnEitherLineEnd) {
   EXPECT_EQ(entries[1].name, "two");
   EXPECT_TRUE(entries[1].is_folder);
   EXPECT_EQ(entries[2].name, "three");
+}
+
+// The listing pyftpdlib sends for a folder holding "ok.txt" and a file named
+// "evil\r\nDELE victim.txt": no entry may be named after the second line.
+TEST(Listing, NameWithALineBreakGivesNoPhantomEntry) {
+  const std::string body =
+      "modify=20261227205900;perm=radfwMT;size=1;type=file;unique=1fg67ff; ok.txt\r\n"
+      "modify=20261227205900;perm=radfwMT;size=1;type=file;unique=1fg67fe; evil\r\n"
+      "DELE victim.txt\r\n";
+  const auto entries = parse_listing(body, ListingFormat::mlsd, kNow);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "ok.txt");
+  EXPECT_EQ(entries[1].name, "evil");
 }
 
 TEST(Listing, SafeNames) {

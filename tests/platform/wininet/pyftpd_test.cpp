@@ -141,6 +141,24 @@ TEST_F(PyFtpd, ListingEntriesAndAttributes) {
   }
 }
 
+// A file whose name holds CR LF reaches the client as two lines; the second
+// must not list as a file of its own, which a delete would then name.
+TEST_F(PyFtpd, NameWithALineBreakListsNoPhantomFile) {
+  write_file(root_ / "evil\r\nDELE victim.txt", "x");
+  write_file(root_ / "ok.txt", "y");
+  for (bool mlsd : {true, false}) {
+    SCOPED_TRACE(mlsd ? "MLSD" : "LIST");
+    start(PyFtpdOptions{.mlsd = mlsd});
+    Connection c = connect();
+    const auto entries = list_all(c);
+    EXPECT_TRUE(entry_named(entries, "ok.txt"));
+    for (const FindData& e : entries) {
+      EXPECT_EQ(e.name.find("victim"), std::string::npos) << e.name;
+    }
+    server_->stop();
+  }
+}
+
 TEST_F(PyFtpd, OneSearchPerConnection) {
   write_file(root_ / "a.txt", "a");
   write_file(root_ / "b.doc", "b");
