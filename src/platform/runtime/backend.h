@@ -56,6 +56,13 @@ class Backend {
   virtual void run_modal(Window&) {}
   // Yield: handle the input and paints that are waiting, without blocking.
   virtual void process_input() {}
+  // A platform call is blocking the thread (the network, a name lookup):
+  // draw what needs drawing and answer the window system, without blocking.
+  // Deliver none of the person's input (drop it) and run none of the
+  // runtime's work; a close asked for meanwhile is carried out once the
+  // runtime's queue runs again. Called every few milliseconds while the
+  // call waits (see platform/wait).
+  virtual void serve_wait() {}
   // Work was posted or a timer was set: call runtime().process_queue()
   // from the event loop soon, and again at runtime().next_timer_due(). May
   // be called from any thread (post_message is).

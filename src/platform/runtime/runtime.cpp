@@ -6,6 +6,7 @@
 #include "platform/runtime/backend.h"
 #include "platform/runtime/event_sources.h"
 #include "platform/text/text.h"
+#include "platform/wait/wait_hook.h"
 
 namespace platform::runtime {
 
@@ -22,6 +23,8 @@ constexpr uint32_t kLastRegisteredMessage = 0xFFFF;
 // an integer keep it whole.
 constexpr uint32_t kFirstHandle = 0x0100;
 constexpr uint32_t kLastHandle = 0x7FFE;
+
+void serve_display_while_waiting() { runtime().serve_wait(); }
 
 Window* window_of(Object& object) {
   if (auto* w = dynamic_cast<Window*>(&object)) return w;
@@ -52,7 +55,19 @@ void Runtime::reset() {
   clock.use_system();
   message = Message{};
   pointer_ = Pointer::Arrow;
-  backend_ = nullptr;
+  attach_backend(nullptr);
+}
+
+void Runtime::attach_backend(Backend* backend) {
+  backend_ = backend;
+  wait::install_hook(backend != nullptr ? &serve_display_while_waiting : nullptr);
+}
+
+void Runtime::serve_wait() {
+  if (backend_ == nullptr || serving_wait_) return;
+  serving_wait_ = true;
+  backend_->serve_wait();
+  serving_wait_ = false;
 }
 
 // ---- Queue
@@ -125,6 +140,7 @@ void Runtime::drain_posted() {
 }
 
 bool Runtime::yield() {
+  if (serving_wait_) return false;
   if (backend_ != nullptr) backend_->process_input();
   DepthGuard guard(depth_);
   event_sources().poll_all();
@@ -134,6 +150,7 @@ bool Runtime::yield() {
 }
 
 void Runtime::process_queue() {
+  if (serving_wait_) return;
   DepthGuard guard(depth_);
   event_sources().poll_all();
   drain_posted();

@@ -67,9 +67,20 @@ class Runtime {
   // that others own stay alive and keep working.
   void reset();
 
-  // nullptr: headless.
-  void attach_backend(Backend* backend) { backend_ = backend; }
+  // nullptr: headless. A backend also gets the calling thread's wait hook
+  // (platform/wait), through which it serves the display while a platform
+  // call blocks: see serve_wait.
+  void attach_backend(Backend* backend);
   Backend* backend() const { return backend_; }
+
+  // A platform call is waiting: the backend draws and answers the window
+  // system, and nothing of the program runs meanwhile. No script, event,
+  // posted work, timer or event source runs, however the backend gets here
+  // (Yield and process_queue do nothing), and the person's input is
+  // dropped; what was due runs once the call is over and the queue runs.
+  void serve_wait();
+  // True while serve_wait runs.
+  bool serving_wait() const { return serving_wait_; }
 
   // ---- The message queue.
   void post_event(Object& target, std::string_view event, const EventArgs& args);
@@ -120,8 +131,10 @@ class Runtime {
 
   // Runs a person's action (or a display's input); when it is over and no
   // event is running, the posted work runs, as after a message is handled.
+  // Input that comes while a platform call waits is dropped.
   template <class Action>
   void as_input(Action&& action) {
+    if (serving_wait_) return;
     {
       DepthGuard guard(depth_);
       action();
@@ -177,6 +190,7 @@ class Runtime {
   void deliver(Posted& posted);
 
   Backend* backend_ = nullptr;
+  bool serving_wait_ = false;
   int depth_ = 0;
   Pointer pointer_ = Pointer::Arrow;
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/wait/wait_hook.h"
+
 extern char** environ;
 
 namespace platform::shell::detail {
@@ -106,11 +108,13 @@ std::optional<std::string> run_for_output(const std::string& program, const std:
       break;
     }
     pollfd p{out[0], POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(left.count()));
+    int ready = poll(&p, 1, static_cast<int>(platform::wait::next_slice(left).count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
-      in_time = false;
-      break;
+      // The windows are drawn while the helper thinks (the deadline is
+      // tested at the top).
+      platform::wait::serve();
+      continue;
     }
     if (ready < 0) break;
     char buffer[4096];

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/wait/wait_hook.h"
 #include "platform/wininet/line_ends.h"
 #include "platform/wininet/listing.h"
 #include "platform/wininet/local_file.h"
@@ -227,6 +228,7 @@ std::optional<std::vector<FindData>> FtpConnection::list() {
         return std::nullopt;
       }
       body.append(buffer, r.bytes);
+      wait::serve();
     }
     opening.socket.reset();
     if (!final_reply()) return std::nullopt;
@@ -297,6 +299,7 @@ bool FtpConnection::get_file(std::string_view remote, const std::string& local_p
       drain_after_failure();
       return false;
     }
+    wait::serve();
   }
   opening.socket.reset();
   if (ascii) {
@@ -352,7 +355,10 @@ IoResult send_file_binary(int socket_fd, const UploadSource& source, std::chrono
   const off_t size = static_cast<off_t>(source.size());
   for (;;) {
     const ssize_t n = ::sendfile(socket_fd, source.fd(), &offset, 1 << 30);
-    if (n > 0) continue;
+    if (n > 0) {
+      wait::serve();
+      continue;
+    }
     if (n == 0) return offset >= size ? IoResult{} : IoResult{IoStatus::error, EIO, 0};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -382,6 +388,7 @@ IoResult send_file_ascii(int socket_fd, const UploadSource& source, std::chrono:
     encoder.convert(std::string_view(buffer.data(), static_cast<std::size_t>(n)), converted);
     const IoResult r = send_all(socket_fd, converted, inactivity);
     if (!r.ok()) return r;
+    wait::serve();
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/wait/wait_hook.h"
+
 namespace platform::wininet {
 
 namespace {
@@ -77,9 +79,20 @@ std::vector<Endpoint> resolve(std::string_view server, uint16_t port, Deadline d
     return {};
   }
   std::unique_lock lock(lookup->mutex);
-  if (!lookup->done_cv.wait_until(lock, deadline, [&] { return lookup->done; })) {
-    error = Error::timeout;
-    return {};
+  while (!lookup->done) {
+    const Deadline now = Clock::now();
+    if (now >= deadline) {
+      error = Error::timeout;
+      return {};
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    lookup->done_cv.wait_until(lock, now + wait::next_slice(left));
+    if (lookup->done) break;
+    // The windows are drawn while the lookup runs; the lookup thread may
+    // finish meanwhile, so it must not find the lock taken.
+    lock.unlock();
+    wait::serve();
+    lock.lock();
   }
   if (lookup->status != 0 || lookup->endpoints.empty()) {
     error = Error::name_not_resolved;

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/wait/wait_hook.h"
+
 namespace platform::wininet {
 
 namespace {
@@ -104,10 +106,13 @@ void Socket::reset() {
 IoResult wait_ready(int fd, short events, Deadline deadline) {
   for (;;) {
     pollfd p{fd, events, 0};
-    const int r = ::poll(&p, 1, millis_until(deadline));
+    const auto slice = wait::next_slice(std::chrono::milliseconds(millis_until(deadline)));
+    const int r = ::poll(&p, 1, static_cast<int>(slice.count()));
     if (r > 0) return IoResult{};
-    if (r == 0) return IoResult{IoStatus::timeout, 0, 0};
-    if (errno != EINTR) return failure(errno);
+    if (r < 0 && errno != EINTR) return failure(errno);
+    if (r == 0 && Clock::now() >= deadline) return IoResult{IoStatus::timeout, 0, 0};
+    // The windows are drawn meanwhile (when the thread has a wait hook).
+    wait::serve();
   }
 }
 

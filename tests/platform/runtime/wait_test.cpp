@@ -1,0 +1,80 @@
+// The runtime's side of a blocking platform call: with a display attached,
+// the call's waits reach the display through the wait hook, and nothing of
+// the program runs inside them; headless there is no hook at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/backend.h"
+#include "platform/runtime/runtime.h"
+#include "platform/wait/wait_hook.h"
+
+namespace rt = platform::runtime;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct BusyWindow : rt::Window {
+  std::vector<std::string>& log;
+  rt::CommandButton& cb_1 = add<rt::CommandButton>({.name = "cb_1", .text = "确定", .tab_order = 10});
+  explicit BusyWindow(std::vector<std::string>& l) : Window({.name = "w_busy", .width = 1000, .height = 800}), log(l) {
+    on("timer", [this] { log.push_back("timer"); });
+    on("ue_posted", [this] { log.push_back("ue_posted"); });
+    cb_1.on("clicked", [this] { log.push_back("clicked"); });
+  }
+};
+
+// A display that, while a call waits, tries everything a careless event
+// loop would: run the queue, Yield, and hand on a click.
+struct EagerBackend : rt::Backend {
+  BusyWindow* window = nullptr;
+  int rounds = 0;
+  bool yield_ran = true;
+  void serve_wait() override {
+    ++rounds;
+    rt::runtime().process_queue();
+    yield_ran = rt::yield();
+    window->cb_1.click();
+  }
+};
+
+class WaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rt::runtime().reset(); }
+  void TearDown() override { rt::runtime().reset(); }
+  std::vector<std::string> log;
+};
+
+TEST_F(WaitTest, HeadlessThereIsNoHook) {
+  EXPECT_EQ(platform::wait::installed_hook(), nullptr);
+  EagerBackend backend;
+  rt::runtime().attach_backend(&backend);
+  EXPECT_NE(platform::wait::installed_hook(), nullptr);
+  rt::runtime().reset();
+  EXPECT_EQ(platform::wait::installed_hook(), nullptr);
+  platform::wait::serve();
+  EXPECT_EQ(backend.rounds, 0);
+}
+
+TEST_F(WaitTest, NothingRunsInsideAWaitAndWhatWasDueRunsAfterIt) {
+  rt::runtime().clock.use_manual();
+  BusyWindow w(log);
+  EagerBackend backend;
+  backend.window = &w;
+  rt::runtime().attach_backend(&backend);
+  rt::open(w);
+  rt::timer(0.5, w);
+  w.post("ue_posted");
+  rt::runtime().clock.advance(600ms);
+
+  platform::wait::serve();  // what a blocking call does while it waits
+  ASSERT_EQ(backend.rounds, 1);
+  EXPECT_FALSE(backend.yield_ran);
+  EXPECT_TRUE(log.empty());
+
+  rt::runtime().process_queue();  // the call is over
+  EXPECT_EQ(log, (std::vector<std::string>{"ue_posted", "timer"}));
+}
+
+}  // namespace
