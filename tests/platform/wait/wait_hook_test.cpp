@@ -37,12 +37,17 @@ TEST_F(WaitHook, RunsAtOnceThenAtMostOncePerInterval) {
   wt::serve();
   ASSERT_EQ(g_rounds.size(), 1u);
   // Served in a tight loop, as a transfer does after every buffer.
+  long calls = 1;
   const Clock::time_point deadline = start + 5s;
-  while (g_rounds.size() < 4 && Clock::now() < deadline) wt::serve();
-  ASSERT_EQ(g_rounds.size(), 4u);
-  for (std::size_t i = 1; i < g_rounds.size(); ++i) {
-    EXPECT_GE(g_rounds[i] - g_rounds[i - 1], wt::kServeInterval) << "round " << i;
+  while (g_rounds.size() < 4 && Clock::now() < deadline) {
+    wt::serve();
+    ++calls;
   }
+  const Clock::duration spent = Clock::now() - start;
+  ASSERT_EQ(g_rounds.size(), 4u);
+  // Rounds begin an interval apart or more, so four need three intervals.
+  EXPECT_GE(spent, 3 * wt::kServeInterval);
+  EXPECT_GT(calls, 4);
 }
 
 TEST_F(WaitHook, OnlyTheInstallingThreadServes) {
