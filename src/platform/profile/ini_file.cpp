@@ -7,18 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/files/new_file.h"
+
 namespace platform::profile {
 namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // The file a link points to; the path itself when it is no link.
 std::optional<std::string> final_target(const std::string& path) {
@@ -66,32 +58,15 @@ bool replace_file(const std::string& native_path, std::string_view bytes) {
     return false;
   }
 
-  auto slash = target->find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target->substr(0, slash);
-  std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-
-  bool ok = fchmod(fd, mode) == 0;
+  namespace files = platform::files;
+  auto file = files::NewFile::create(files::folder_of(*target), files::Content::person_data, 0600);
+  if (!file) return false;
+  bool ok = fchmod(file->fd(), mode) == 0;
   // Only root may give the file back to another owner; for anyone else
   // the refusal is expected and the file becomes theirs.
   if (ok && existed && (old.st_uid != geteuid() || old.st_gid != getegid()))
-    ok = fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM;
-  ok = ok && write_all(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target->c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself last; the content is safe either way.
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+    ok = fchown(file->fd(), old.st_uid, old.st_gid) == 0 || errno == EPERM;
+  return ok && file->write(bytes) && file->commit(*target, files::Naming::replace);
 }
 
 }  // namespace platform::profile

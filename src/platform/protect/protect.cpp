@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/new_file.h"
+
 namespace platform::protect {
 
 namespace {
@@ -33,16 +35,6 @@ bool read_exact(int fd, unsigned char* buf, std::size_t n) {
   return true;
 }
 
-bool write_exact(int fd, const unsigned char* buf, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::write(fd, buf + done, n - done);
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 // Loads the user's key, creating it (0600, exclusively) when there is none.
 std::optional<Key> user_key() {
   if (!sodium_ready()) return std::nullopt;
@@ -61,20 +53,15 @@ std::optional<Key> user_key() {
     std::filesystem::create_directories(parent, ec);
     ::chmod(parent.c_str(), 0700);
   }
-  std::string temp = path + ".new" + std::to_string(::getpid());
-  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
+  namespace files = platform::files;
+  auto file = files::NewFile::create(files::folder_of(path), files::Content::person_data, 0600);
+  if (!file) return std::nullopt;
   randombytes_buf(key.data(), key.size());
-  bool ok = write_exact(fd, key.data(), key.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  // link() fails when another process created the key first; then use theirs.
-  if (ok && ::link(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return user_key();
-  }
-  ::unlink(temp.c_str());
-  if (!ok) return std::nullopt;
-  return key;
+  const bool written = file->write(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+  if (written && file->commit(path, files::Naming::keep_existing)) return key;
+  // Another process created the key first: use theirs.
+  if (written && errno == EEXIST) return user_key();
+  return std::nullopt;
 }
 
 std::string to_base64(const std::vector<unsigned char>& bytes) {
