@@ -134,6 +134,22 @@ TEST_P(RemoteSession, OnlyLocalNamesThatLeaveTheFolderAreRefused) {
   }
 }
 
+TEST_P(RemoteSession, GetsAFileWhoseNameTakesEveryByteAFolderAllows) {
+  std::string name;
+  for (int i = 0; i < 85; ++i) name += "中";  // 255 bytes, the most a name may have
+  write_file(root_ / name, "long");
+  ASSERT_TRUE(connect());
+  ASSERT_TRUE(n_ftp.uf_ftpgetfile(in_root(name), name));
+  EXPECT_EQ(read_file(dir_ / name), "long");
+  write_file(root_ / name, "longer");
+  n_ftp.uf_overfile(true);
+  ASSERT_TRUE(n_ftp.uf_ftpgetfile(in_root(name), name));
+  EXPECT_EQ(read_file(dir_ / name), "longer");
+  std::vector<std::string> here;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) here.push_back(e.path().filename());
+  EXPECT_EQ(here, std::vector<std::string>{name});
+}
+
 TEST_P(RemoteSession, FailuresShowTheirBoxes) {
   EXPECT_EQ(n_ftp.uf_ftpgetcurrentdir(), "?");
   EXPECT_FALSE(n_ftp.uf_internetclose());

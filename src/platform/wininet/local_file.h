@@ -1,12 +1,14 @@
-// The local ends of a transfer. A download is written into a temporary file
-// in the target's folder and renamed onto the target name only when it is
-// complete, so a failed download never leaves a partial file and never
-// touches an existing one.
+// The local ends of a transfer. A download is written into a new file
+// without a name in the target's folder (platform/files) and named only
+// when it is complete, so a failed or killed download never leaves a
+// partial file and never touches an existing one.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/files/new_file.h"
 
 namespace platform::wininet {
 
@@ -15,28 +17,22 @@ bool local_path_exists(const std::string& path);
 
 class DownloadTarget {
  public:
-  // A new temporary file beside `path`; nullopt with the last error set
-  // (file_exists or local_file_error).
+  // A new file for `path`; nullopt with the last error set (file_exists or
+  // local_file_error).
   static std::optional<DownloadTarget> create(const std::string& path, bool fail_if_exists);
 
-  DownloadTarget(DownloadTarget&& other) noexcept;
-  DownloadTarget& operator=(DownloadTarget&&) = delete;
-  ~DownloadTarget();  // removes the temporary file unless committed
-
   bool write(std::string_view data);
-  int fd() const { return fd_; }
-  // Moves the file onto its name. With fail_if_exists an entry that appeared
-  // there meanwhile is still never replaced.
+  int fd() const { return file_.fd(); }
+  // Gives the file its name. With fail_if_exists an entry that appeared
+  // there meanwhile is never replaced (file_exists).
   bool commit();
 
  private:
-  DownloadTarget(std::string path, std::string temp, int fd, bool fail_if_exists);
+  DownloadTarget(std::string path, platform::files::NewFile file, bool fail_if_exists);
 
   std::string path_;
-  std::string temp_;
-  int fd_ = -1;
+  platform::files::NewFile file_;
   bool fail_if_exists_ = false;
-  bool committed_ = false;
 };
 
 // A regular local file opened for reading; nullopt (local_file_error) for a
