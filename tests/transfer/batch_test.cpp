@@ -321,6 +321,32 @@ TEST_F(Batch, LocalDeleteOfAdjacentRows) {
   EXPECT_EQ(names(*w.dw_remote), kRemoteRoot);
 }
 
+// A name an older program wrote in the Chinese code page (its raw GBK
+// bytes) is listed in its GB18030 reading, uploads and is deleted by it.
+TEST_F(Batch, ALocalNameInTheChineseCodePageIsListedUploadedAndDeleted) {
+  const std::string gbk = "\xbe\xc9\xce\xc4\xbc\xfe.txt";  // 旧文件.txt
+  put(dir_ / gbk, content(15, 'g'));
+  put(dir_ / "\xff\xfe.txt", "unreadable");  // neither UTF-8 nor GB18030: not listed
+  auto& w = connect();
+  ASSERT_GT(row_named(*w.dw_local, "旧文件.txt"), 0);
+  EXPECT_EQ(w.dw_local->GetItemNumber(row_named(*w.dw_local, "旧文件.txt"), "filesize"), 15);
+  EXPECT_EQ(names(*w.dw_local).size(), 12u) << "the unreadable name is left out";
+
+  select(*w.dw_local, {"旧文件.txt"});
+  rt::runtime().boxes.answer(Answer::Yes);
+  ASSERT_TRUE(w.cb_upload->click());
+  EXPECT_EQ(box_texts().back(), "共1个文件被上传。");
+  EXPECT_EQ(remote_file("旧文件.txt"), content(15, 'g'));
+  EXPECT_GT(row_named(*w.dw_remote, "旧文件.txt"), 0);
+
+  select(*w.dw_local, {"旧文件.txt"});
+  rt::runtime().boxes.answer(Answer::Yes);
+  w.cb_localdelete->trigger("clicked");
+  EXPECT_EQ(box_texts().back(), "共1个本地文件被删除。");
+  EXPECT_FALSE(fs::exists(dir_ / gbk));
+  EXPECT_EQ(row_named(*w.dw_local, "旧文件.txt"), 0);
+}
+
 TEST_F(Batch, AtADriveRootThePathHasOneBackslash) {
   test_support::TempDir drive_d;
   put(drive_d / "x.txt", "x");

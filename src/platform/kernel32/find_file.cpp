@@ -7,9 +7,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/kernel32/file_time.h"
+#include "platform/kernel32/native_names.h"
 #include "platform/kernel32/path_parts.h"
 #include "platform/kernel32/permissions.h"
 #include "platform/kernel32/wildcard.h"
@@ -27,7 +29,9 @@ struct Search {
   // "." and ".." are hidden when these begin with ".".
   std::string folder_name;
   std::string parent_name;
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // as shown
+  // The native bytes of the names shown otherwise (read as GB18030).
+  std::map<std::string, std::string> native_of;
   std::size_t next = 0;
 };
 
@@ -51,9 +55,11 @@ uint32_t attributes_of(const struct stat& st, std::string_view name) {
 
 // Fills `data` for one name; false when the entry is gone.
 bool describe(const Search& search, const std::string& name, FindData& data) {
+  const auto other = search.native_of.find(name);
+  const std::string& entry = other == search.native_of.end() ? name : other->second;
   std::string native = name == "."    ? search.native_folder
                        : name == ".." ? search.native_parent
-                                      : search.native_folder + (search.native_folder == "/" ? "" : "/") + name;
+                                      : search.native_folder + (search.native_folder == "/" ? "" : "/") + entry;
   struct stat st {};
   // A dangling link still shows, as the link itself.
   if (stat(native.c_str(), &st) != 0 && lstat(native.c_str(), &st) != 0) return false;
@@ -109,10 +115,28 @@ std::optional<Search> start_search(std::string_view mask) {
   while (dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (!text::is_valid_utf8(name) || name.find('\\') != std::string_view::npos) continue;
-    if (mask_matches(pattern, name)) search.names.emplace_back(name);
+    auto shown = detail::shown_name(name);
+    if (!shown || shown->find('\\') != std::string::npos || !mask_matches(pattern, *shown)) continue;
+    if (*shown == name) {
+      search.names.push_back(std::move(*shown));
+    } else {
+      search.native_of.emplace(std::move(*shown), name);
+    }
   }
   closedir(dir);
+  // A name read as GB18030 is listed unless the folder also has it in
+  // UTF-8, which is the one that name finds.
+  if (!search.native_of.empty()) {
+    const std::unordered_set<std::string> utf8_names(search.names.begin(), search.names.end());
+    for (auto it = search.native_of.begin(); it != search.native_of.end();) {
+      if (utf8_names.count(it->first) != 0) {
+        it = search.native_of.erase(it);
+      } else {
+        search.names.push_back(it->first);
+        ++it;
+      }
+    }
+  }
 
   if (!folder->is_root()) {
     auto parent = *folder;

@@ -26,8 +26,10 @@ struct FindData {
 // Starts a search. `mask` is a wildcard pattern ("*.*", "a?.txt"),
 // optionally after a folder ("C:\dir\*.*", "sub\*"); without a folder it
 // searches the current directory. Folders below a drive root also list
-// "." and ".."; a root does not. Native names that are not UTF-8 (or hold
-// a "\", which a Windows path cannot name) are skipped.
+// "." and ".."; a root does not. A native name that is not UTF-8 is shown
+// in its GB18030 reading (names written in the Chinese code page) and
+// found again by its bytes; a name that reads neither way, or that holds a
+// "\", which a Windows path cannot name, is skipped.
 // Returns a non-zero handle with the first entry in `data`, or 0 when
 // nothing matches or the folder cannot be read.
 uint32_t find_first_file(std::string_view mask, FindData& data);

@@ -1,6 +1,7 @@
 #include "platform/kernel32/paths.h"
 
 #include "platform/kernel32/drive_map.h"
+#include "platform/kernel32/native_names.h"
 #include "platform/kernel32/path_parts.h"
 #include "platform/text/text.h"
 
@@ -102,19 +103,16 @@ std::optional<std::string> native_text(const PathParts& path) {
   if (!folder) return std::nullopt;
   std::string out = *folder;
   for (const auto& name : path.names) {
+    const std::string native = native_name(out, name);
     if (out.back() != '/') out += '/';
-    out += name;
+    out += native;
   }
   return out;
 }
 
 std::optional<PathParts> from_native(std::string_view native) {
-  if (native.empty() || native.front() != '/' || native.find('\0') != std::string_view::npos ||
-      !text::is_valid_utf8(native))
-    return std::nullopt;
-  auto names = native_names(native);
-  for (const auto& name : names)
-    if (name.find('\\') != std::string::npos) return std::nullopt;
+  if (native.empty() || native.front() != '/' || native.find('\0') != std::string_view::npos) return std::nullopt;
+  const auto names = native_names(native);
 
   std::optional<PathParts> best;
   std::size_t best_depth = 0;
@@ -128,6 +126,14 @@ std::optional<PathParts> from_native(std::string_view native) {
   for (const auto& [letter, folder] : drive_map()) consider(letter, "", folder);
   if (!best)
     for (const auto& [share, folder] : share_map()) consider(0, share, folder);
+  // The names below the mapped folder, as the windows show them.
+  if (best) {
+    for (auto& name : best->names) {
+      auto shown = shown_name(name);
+      if (!shown || shown->find('\\') != std::string::npos) return std::nullopt;
+      name = std::move(*shown);
+    }
+  }
   return best;
 }
 

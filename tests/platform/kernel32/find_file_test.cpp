@@ -152,6 +152,42 @@ TEST_F(Search, NamesThatAreNotUtf8AreSkipped) {
   EXPECT_EQ(names_of("*.txt"), (Names{"a.txt", "B.TXT", "中文.txt"}));
 }
 
+// Names written by older programs in the Chinese code page, made from
+// their raw GBK bytes.
+TEST_F(Search, NamesInTheChineseCodePageAreListedAndFoundAgainByTheirBytes) {
+  const std::string chinese = "\xd6\xd0\xce\xc4.txt";    // 中文.txt
+  const std::string backslash = "\x95\x5c.txt";           // 昞.txt: its second byte is "\"
+  const std::string folder = "\xd7\xca\xc1\xcf";          // 资料
+  tmp.write("c/work/" + chinese, "gbk");
+  tmp.write("c/work/" + backslash, "5c");
+  tmp.make_folder("c/work/" + folder);
+  tmp.write("c/work/" + folder + "/inner.txt", "in");
+  tmp.write("c/work/\xb1\xa8\xb8\xe6.txt", "gbk twin");  // 报告.txt in GBK ...
+  tmp.write("c/work/报告.txt", "utf-8");                  // ... and in UTF-8: that one is listed
+  tmp.write("c/work/\xff\xfe.txt", "");                   // reads neither way: left out
+
+  EXPECT_EQ(names_of("*.txt"), (Names{"a.txt", "B.TXT", "中文.txt", "报告.txt", "昞.txt"}));
+  EXPECT_EQ(entries_of("资*")["资料"].attributes, kAttributeDirectory);
+  EXPECT_EQ(entries_of("中文.txt")["中文.txt"].size, 3u);
+
+  // Every later call finds the bytes again.
+  EXPECT_EQ(native_path("中文.txt"), tmp / ("c/work/" + chinese));
+  EXPECT_EQ(native_path("C:\\work\\昞.txt"), tmp / ("c/work/" + backslash));
+  EXPECT_EQ(native_path("报告.txt"), tmp / "c/work/报告.txt");
+  EXPECT_EQ(native_path("新.txt"), tmp / "c/work/新.txt") << "a new name is made in UTF-8";
+  EXPECT_TRUE(file_exists("中文.txt"));
+  EXPECT_EQ(windows_path(tmp / ("c/work/" + folder + "/inner.txt")), "C:\\work\\资料\\inner.txt");
+  ASSERT_TRUE(set_current_directory("资料"));
+  EXPECT_EQ(get_current_directory(), "C:\\work\\资料");
+  EXPECT_EQ(names_of("*.*"), (Names{".", "..", "inner.txt"}));
+  ASSERT_TRUE(set_current_directory(".."));
+  EXPECT_TRUE(delete_file("昞.txt"));
+  EXPECT_TRUE(delete_file("C:\\work\\中文.txt"));
+  EXPECT_FALSE(tmp.exists("c/work/" + chinese));
+  EXPECT_FALSE(tmp.exists("c/work/" + backslash));
+  EXPECT_TRUE(tmp.exists("c/work/\xb1\xa8\xb8\xe6.txt"));
+}
+
 TEST_F(Search, AFileThatVanishesIsPassedOver) {
   FindData data;
   uint32_t handle = find_first_file("*.txt", data);
