@@ -36,9 +36,10 @@ Connection connect_to(const ScriptedFtpServer& server, Options options = options
   return Connection("127.0.0.1", server.port(), "alice", "s3cret!", options, flags);
 }
 
+// A temporary file a download left: the tests' folders hold no hidden files of their own.
 bool has_part_files(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.path().filename().string().find(".part-") != std::string::npos) return true;
+    if (e.path().filename().string().starts_with(".")) return true;
   }
   return false;
 }

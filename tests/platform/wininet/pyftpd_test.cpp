@@ -45,11 +45,12 @@ std::string random_bytes(std::size_t n) {
   return s;
 }
 
-// Names of the temporary files a download may have left in a folder.
+// Names of the temporary files a download may have left in a folder: the
+// tests' folders hold no hidden files of their own.
 std::vector<std::string> leftovers(const fs::path& folder) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(folder)) {
-    if (e.path().filename().string().find(".part-") != std::string::npos) out.push_back(e.path().filename());
+    if (e.path().filename().string().starts_with(".")) out.push_back(e.path().filename());
   }
   return out;
 }
