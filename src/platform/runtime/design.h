@@ -39,6 +39,12 @@ struct Font {
   bool underline = false;
   bool italic = false;
   friend bool operator==(const Font&, const Font&) = default;
+  // Out of line on purpose: with it inlined, GCC 12 at -O3 takes the
+  // exception path of every design line ({.name = ..., .picture = ...}) for
+  // one that destroys the font's face before it was made, and reports it as
+  // maybe uninitialized (a false alarm; such a path does not exist). Font
+  // stays an aggregate; it is copied where it would have been moved.
+  ~Font();
 };
 
 // One line of a design table. Fields left out keep the runtime's defaults;
