@@ -1,0 +1,68 @@
+// pppd's exit status and the dial's error code, row by row as the table in
+// pppd_progress.h has them, with the error numbers written out so that a
+// wrong constant fails as surely as a wrong row.
+#include "platform/ras/pppd_progress.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+namespace {
+
+using platform::ras::detail::error_for_exit;
+using platform::ras::detail::error_for_exit_code;
+
+// A wait status as waitpid() gives it.
+int exited(int code) { return W_EXITCODE(code, 0); }
+int killed(int sig) { return W_EXITCODE(0, sig); }
+
+TEST(PppdExit, EveryStatusHasItsError) {
+  struct Row {
+    const char* meaning;
+    int wait_status;
+    uint32_t error;
+  };
+  const Row rows[] = {
+      {"0 link ended at the peer's request", exited(0), 629},
+      {"1 fatal error", exited(1), 645},
+      {"2 options error", exited(2), 622},
+      {"3 not setuid-root", exited(3), 649},
+      {"4 no PPP support in the kernel", exited(4), 609},
+      {"5 ended by SIGINT, SIGTERM or SIGHUP", exited(5), 631},
+      {"6 serial port lock failed", exited(6), 602},
+      {"7 serial port open failed", exited(7), 633},
+      {"8 connect script failed", exited(8), 676},
+      {"9 pty command failed", exited(9), 651},
+      {"10 PPP negotiation failed", exited(10), 643},
+      {"11 peer failed to authenticate itself", exited(11), 691},
+      {"12 idle time-out", exited(12), 638},
+      {"13 connect time limit", exited(13), 638},
+      {"14 callback negotiated", exited(14), 704},
+      {"15 peer not answering echo requests", exited(15), 650},
+      {"16 modem hung up", exited(16), 628},
+      {"17 serial loopback detected", exited(17), 692},
+      {"18 init script failed", exited(18), 666},
+      {"19 we failed to authenticate to the peer", exited(19), 691},
+      // The fallback: an undocumented status N is 1000 + N.
+      {"20 the first undocumented status", exited(20), 1020},
+      {"42 undocumented", exited(42), 1042},
+      {"255 undocumented", exited(255), 1255},
+      // Killed rather than exited.
+      {"killed by SIGTERM", killed(SIGTERM), 631},
+      {"killed by SIGINT", killed(SIGINT), 631},
+      {"killed by SIGHUP", killed(SIGHUP), 631},
+      {"killed by SIGKILL", killed(SIGKILL), 645},
+      {"killed by SIGSEGV", killed(SIGSEGV), 645},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(error_for_exit(true, row.wait_status), row.error) << row.meaning;
+    if (WIFEXITED(row.wait_status)) {
+      EXPECT_EQ(error_for_exit_code(WEXITSTATUS(row.wait_status)), row.error) << row.meaning;
+    }
+  }
+  // Reaped elsewhere, so the status is lost: whatever the status word holds.
+  for (const int status : {exited(0), exited(5), killed(SIGTERM)}) EXPECT_EQ(error_for_exit(false, status), 635u);
+}
+
+}  // namespace
