@@ -45,10 +45,9 @@ bool under(const std::string& path, const std::string& folder) {
 
 // The mount that holds `path`: the one with the longest target, the last
 // one listed when several share it.
-std::optional<Mount> mount_of(const std::string& path) {
-  std::ifstream mounts("/proc/mounts");
-  if (!mounts) return std::nullopt;
+std::optional<Mount> mount_of(std::string_view proc_mounts, const std::string& path) {
   std::optional<Mount> best;
+  std::istringstream mounts{std::string(proc_mounts)};
   std::string line;
   while (std::getline(mounts, line)) {
     std::istringstream fields(line);
@@ -68,24 +67,22 @@ bool read_flag(const std::string& file) {
   return in >> value && value == 1;
 }
 
-// The kernel marks removable media on the disk, whose folder is the
-// parent of a partition's folder in /sys/class/block.
-bool removable_device(const std::string& source) {
-  if (!source.starts_with("/dev/")) return false;
-  std::string name = source.substr(source.find_last_of('/') + 1);
-  std::string folder = "/sys/class/block/" + name;
-  return read_flag(folder + "/removable") || read_flag(folder + "/../removable");
-}
-
-uint32_t type_of_file_system(const Mount& m) {
+uint32_t type_of_file_system(const Mount& m, const RemovableDevice& removable) {
   static const std::set<std::string> network = {
       "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs",
       "fuse.sshfs", "sshfs", "fuse.glusterfs", "fuse.davfs2", "davfs", "fuse.rclone"};
   static const std::set<std::string> optical = {"iso9660", "udf"};
   if (network.count(m.type)) return kDriveRemote;
   if (optical.count(m.type)) return kDriveCdRom;
-  if (removable_device(m.source)) return kDriveRemovable;
+  if (removable && removable(m.source)) return kDriveRemovable;
   return kDriveFixed;
+}
+
+std::string read_text(const char* file) {
+  std::ifstream in(file);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 bool is_drive_root(std::string_view root) {
@@ -113,8 +110,21 @@ uint32_t get_drive_type(std::string_view root) {
     real = resolved;
     std::free(resolved);
   }
-  auto m = mount_of(real);
-  return m ? type_of_file_system(*m) : kDriveFixed;
+  return drive_type_of_folder(read_text("/proc/mounts"), real, device_is_removable);
+}
+
+uint32_t drive_type_of_folder(std::string_view proc_mounts, std::string_view folder, const RemovableDevice& removable) {
+  auto m = mount_of(proc_mounts, std::string(folder));
+  return m ? type_of_file_system(*m, removable) : kDriveFixed;
+}
+
+// The kernel marks removable media on the disk, whose folder is the
+// parent of a partition's folder in /sys/class/block.
+bool device_is_removable(std::string_view source) {
+  if (!source.starts_with("/dev/")) return false;
+  std::string name(source.substr(source.find_last_of('/') + 1));
+  std::string folder = "/sys/class/block/" + name;
+  return read_flag(folder + "/removable") || read_flag(folder + "/../removable");
 }
 
 }  // namespace platform::kernel32

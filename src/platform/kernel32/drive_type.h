@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace platform::kernel32 {
@@ -18,5 +19,20 @@ inline constexpr uint32_t kDriveCdRom = 5;
 // /proc/mounts: network file systems 4, CD and DVD file systems 5, a
 // block device the kernel marks removable 2, anything else 3.
 uint32_t get_drive_type(std::string_view root);
+
+// The rules on a mount table, pure for testing. `proc_mounts` is the text of
+// /proc/mounts ("source target type options 0 0" a line, blanks in names
+// written as octal escapes); `folder` a resolved absolute path. The mount
+// that holds the folder is the one with the longest target that is the
+// folder or one of its parents, the last listed among equals (a later mount
+// covers an earlier one); without one the folder counts as fixed.
+// `removable(source)` tells whether the kernel marks a mount's device as
+// removable media.
+using RemovableDevice = std::function<bool(std::string_view source)>;
+uint32_t drive_type_of_folder(std::string_view proc_mounts, std::string_view folder, const RemovableDevice& removable);
+
+// Reads /sys/class/block/<name>/removable of a "/dev/<name>" source, or of
+// the disk a partition belongs to.
+bool device_is_removable(std::string_view source);
 
 }  // namespace platform::kernel32
