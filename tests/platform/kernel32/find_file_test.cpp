@@ -36,20 +36,40 @@ std::map<std::string, FindData> entries_of(std::string_view mask) {
 
 using Names = std::vector<std::string>;
 
+// The one table of the mask rules (the FTP side's masks use them too).
 TEST(Masks, WindowsWildcards) {
   struct Case {
     const char* mask;
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.*", "readme", true},   {"*.*", "a.txt", true},     {"*.*", ".hidden", true},
-      {"*.*", "..", true},       {"*", "readme", true},      {"*", "a.b.c", true},
-      {"*.txt", "A.TXT", true},  {"*.TXT", "a.txt", true},   {"*.txt", "a.txt.bak", false},
-      {"?.txt", "a.txt", true},  {"?.txt", "ab.txt", false}, {"?.txt", "文.txt", true},
-      {"a?c", "abc", true},      {"a?c", "ac", false},       {"a*c", "ac", true},
-      {"a*b*c", "aXbYbZc", true}, {"a*b*c", "aXbY", false},  {"ReadMe", "README", true},
-      {"x.*", "x", true},        {"x.*", "x.y", true},       {"x.*", "xy", false},
-      {"文件*", "文件一.txt", true}, {"", "a", false},
+      // "*.*" and "*" match every name, with or without a dot.
+      {"*.*", "readme", true},    {"*.*", "a.txt", true},      {"*.*", ".hidden", true},
+      {"*.*", "..", true},        {"*", "readme", true},       {"*", "a.b.c", true},
+      {"READ*.*", "README", true},
+      // Letters A-Z without case, other characters as they are.
+      {"*.txt", "A.TXT", true},   {"*.TXT", "a.txt", true},    {"ReadMe", "README", true},
+      {"É*", "é.txt", false},     {"a.txt", "a.txt", true},    {"a.txt ", "a.txt", false},
+      // Extensions: the whole of the name's, no more and no less.
+      {"*.txt", "a.txt.bak", false}, {"*.gz", "x.tar.gz", true}, {"*.doc", "a.txt", false},
+      {"*.tx", "a.txt", false},   {"*.t", "a.txt", false},     {"a.tx", "a.txt", false},
+      {"*.txt", "a.tx", false},   {"*.t*", "a.txt", true},     {"*.??", "a.txt", false},
+      {"*.???", "a.txt", true},   {"*.????", "a.txt", false},
+      // "?" is one character, a whole UTF-8 sequence; a stray byte is one too.
+      {"?.txt", "a.txt", true},   {"?.txt", "ab.txt", false},  {"?.txt", "文.txt", true},
+      {"??.txt", "文件.txt", true}, {"a?c", "abc", true},      {"a?c", "ac", false},
+      {"?", "\xff", true},        {"??", "\xe6\x96", true},
+      {"*?*?*?*?", "abc", false}, {"*?*?*?", "abc", true},
+      // "*" takes any run, also an empty one, and gives back what a later part needs.
+      {"a*c", "ac", true},        {"a*b*c", "aXbYbZc", true},  {"a*b*c", "aXbY", false},
+      {"a*b*c", "aXbXc", true},   {"x*z", "x.tar.gz", true},   {"*ab", "aab", true},
+      {"*a", "aaa", true},        {"a*a", "a", false},         {"**", "abc", true},
+      {"文件*", "文件一.txt", true},
+      // A trailing ".*" also stands for no extension at all.
+      {"x.*", "x", true},         {"x.*", "x.y", true},        {"x.*", "x.", true},
+      {"x.*", "xy", false},       {"x.*", ".x", false},
+      // An empty mask matches nothing here (the FTP side lists everything for it).
+      {"", "a", false},
   };
   for (const auto& k : cases) EXPECT_EQ(mask_matches(k.mask, k.name), k.matches) << k.mask << " " << k.name;
 }

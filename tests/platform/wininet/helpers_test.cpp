@@ -10,18 +10,17 @@
 
 using namespace platform::wininet;
 
-TEST(Wildcard, PlatformRules) {
+// The mask rules themselves are kernel32's (tests/platform/kernel32,
+// Masks.WindowsWildcards); here only what the FTP side adds to them.
+TEST(Wildcard, EmptyMasksListEverythingAndPathsNothing) {
   struct Case {
     const char* name;
     const char* mask;
     bool match;
   } cases[] = {
-      {"a.txt", "*.*", true},      {"README", "*.*", true},       {"README", "", true},
-      {"a.txt", "*.TXT", true},    {"a.txt", "*.doc", false},     {"abc", "a?c", true},
-      {"ac", "a?c", false},        {"文件.txt", "??.txt", true},  {"README", "READ*.*", true},
-      {"x.tar.gz", "*.gz", true},  {"x.tar.gz", "x*z", true},     {"aXbXc", "a*b*c", true},
-      {"a.txt", "a.txt", true},    {"a.txt", "a.txt ", false},    {"a.txt", "sub/*.*", false},
-      {"a.txt", "sub\\*", false},  {"abc", "*?*?*?*?", false},
+      {"README", "", true},       {"a.txt", "", true},         {"a.txt", "sub/*.*", false},
+      {"a.txt", "sub\\*", false}, {"a.txt", "/a.txt", false},  {"a.txt", "a.txt\\", false},
+      {"a.txt", "*.TXT", true},   {"a.txt", "*.doc", false},   // the rest is kernel32's rule
   };
   for (const Case& c : cases) EXPECT_EQ(matches_mask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
