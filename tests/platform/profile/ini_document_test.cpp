@@ -56,6 +56,42 @@ TEST(IniDocument, ReadsAsTheProfileFunctionsDo) {
   EXPECT_EQ(entries[6], (std::pair<std::string, std::string>{"Empty", ""}));
 }
 
+// The one table of how a value's quotes are read: one matching pair at both
+// ends goes, after the blanks around the value; anything else stays.
+TEST(IniDocument, QuotesAroundAValue) {
+  struct Case {
+    std::string raw;  // what stands after "k=" in the file
+    std::string want;
+  } cases[] = {
+      {"\"a b\"", "a b"},
+      {"'a b'", "a b"},
+      {"\"  a  \"", "  a  "},          // blanks inside the quotes stay
+      {"  \"a\"  ", "a"},              // blanks outside go first
+      {"\"a\"\t", "a"},
+      {"\"\"", ""},
+      {"''", ""},
+      {"\"", "\""},                    // one quote is no pair
+      {"'", "'"},
+      {"\"a'", "\"a'"},                // quotes that do not match
+      {"'a\"", "'a\""},
+      {"\"a", "\"a"},
+      {"a\"", "a\""},
+      {"\"a\"b\"", "a\"b"},            // only the outer pair
+      {"\"\"a\"\"", "\"a\""},
+      {"\"a\" \"b\"", "a\" \"b"},
+      {"x\"a\"", "x\"a\""},              // a pair not at both ends
+      {"\"a\"x", "\"a\"x"},
+      {"\"\xd6\xd0\xce\xc4\"", "中文"},  // GBK inside the quotes
+  };
+  for (const Case& c : cases) {
+    IniDocument doc("[S]\r\nk=" + c.raw + "\r\n");
+    EXPECT_EQ(doc.value("S", "k"), c.want) << c.raw;
+    const auto entries = doc.entries("S");
+    ASSERT_EQ(entries.size(), 1u) << c.raw;
+    EXPECT_EQ(entries[0].second, c.want) << c.raw;
+  }
+}
+
 TEST(IniDocument, WritesTouchOnlyTheirLine) {
   IniDocument doc(kMixed);
   ASSERT_TRUE(doc.set_value("OPTION", "total", "4"));           // value only; spelling and blanks stay
