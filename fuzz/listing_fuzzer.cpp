@@ -7,6 +7,7 @@
 // name holds no "\" either; a body gives the entries of its lines, one by
 // one; folders have size 0; only MLSD times are UTC; a time is a real
 // calendar time; a kept name converts back to the server's own bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -66,6 +67,7 @@ std::vector<std::string_view> lines_of(std::string_view body) {
     const std::size_t nl = body.find('\n');
     std::string_view line = body.substr(0, nl);
     body.remove_prefix(nl == std::string_view::npos ? body.size() : nl + 1);
+    if (line.size() > kMaxListingLine) continue;  // no entry's line is this long
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty()) lines.push_back(line);
   }
@@ -105,6 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (entry) one_by_one.push_back(std::move(*entry));
     }
     FUZZ_CHECK(entries == one_by_one);
+    // Read as it arrives, in pieces whose sizes come from the data: the same.
+    std::vector<ListingEntry> in_pieces;
+    auto keep = [&](ListingEntry&& e) { in_pieces.push_back(std::move(e)); };
+    ListingReader reader(format, now);
+    for (std::string_view rest = body; !rest.empty();) {
+      const std::size_t piece = 1 + static_cast<unsigned char>(rest[0]) % 97;
+      reader.feed(rest.substr(0, piece), keep);
+      rest.remove_prefix(std::min(piece, rest.size()));
+    }
+    reader.finish(keep);
+    FUZZ_CHECK(in_pieces == entries);
     for (const ListingEntry& entry : entries) {
       check_entry(entry, format);
       check_decoded(utf8, entry);

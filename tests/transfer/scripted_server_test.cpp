@@ -63,7 +63,9 @@ TEST_F(ScriptedServer, AListingThatBreaksOffDoesNotEndWithTheSuccessText) {
   EXPECT_EQ(server.failures(), "");
   EXPECT_EQ(w.gb_1->text(), "服务器端： FTP默认站点/");
   EXPECT_EQ(w.st_info->text(), "远程目录：/下的文件列表提取中断，所列文件不完整");
-  EXPECT_EQ(w.dw_remote->RowCount(), 0) << "the client keeps nothing of a listing it could not finish";
+  // The line that arrived whole is shown; the one cut off is not.
+  ASSERT_EQ(w.dw_remote->RowCount(), 1);
+  EXPECT_EQ(w.dw_remote->GetItemString(1, "filename"), "a.txt");
 }
 
 TEST_F(ScriptedServer, AFolderQueryThatFailsLeavesThePaneAndClearsTheStatus) {

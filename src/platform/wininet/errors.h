@@ -23,6 +23,7 @@ enum class Error {
   file_exists,         // the local file exists and the caller asked not to replace it
   local_file_error,    // the local file could not be read or written
   name_not_encodable,  // a name has no form in the server's code page
+  out_of_memory,       // a listing too large to be held: it ends where it broke off
 };
 
 struct ErrorInfo {

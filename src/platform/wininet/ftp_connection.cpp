@@ -15,14 +15,13 @@
 #include "platform/wininet/listing.h"
 #include "platform/wininet/local_file.h"
 #include "platform/wininet/resolver.h"
+#include "platform/wininet/wildcard.h"
 
 namespace platform::wininet {
 
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
-// A listing larger than this is not a listing any more.
-constexpr std::size_t kMaxListing = 256 * 1024 * 1024;
 constexpr std::chrono::milliseconds kQuitWait{2000};
 
 Error io_error(const IoResult& r) { return r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost; }
@@ -202,55 +201,83 @@ void FtpConnection::drain_after_failure() {
   restore_last_error(cause);
 }
 
-std::optional<std::vector<FindData>> FtpConnection::list() {
+std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask) {
   const bool mlsd = options_.use_mlsd && mlsd_works_ && features_.count("MLST") > 0;
   DataOpening opening = data_.open(mlsd ? "MLSD" : "LIST");
   if (opening.outcome == DataOpening::Outcome::refused && mlsd && opening.reply &&
       (opening.reply->code == 500 || opening.reply->code == 502)) {
     mlsd_works_ = false;  // offered but not there: fall back for good
-    return list();
+    return list(mask);
   }
-  std::string body;
-  if (opening.outcome == DataOpening::Outcome::open) {
-    char buffer[64 * 1024];
-    for (;;) {
-      const IoResult r =
-          receive_some(opening.socket.fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
-      if (r.status == IoStatus::closed) break;
-      if (!r.ok() || body.size() + r.bytes > kMaxListing) {
-        if (r.ok()) {
-          set_last_error(Error::protocol_error);
-        } else {
-          set_last_error(io_error(r), r.error);
-        }
-        opening.socket.reset();
-        drain_after_failure();
-        return std::nullopt;
-      }
-      body.append(buffer, r.bytes);
-      wait::serve();
-    }
-    opening.socket.reset();
-    if (!final_reply()) return std::nullopt;
-  } else if (opening.outcome != DataOpening::Outcome::no_data) {
+  if (opening.outcome != DataOpening::Outcome::open && opening.outcome != DataOpening::Outcome::no_data) {
     if (opening.final_reply_due) drain_after_failure();
     return std::nullopt;
   }
 
-  std::vector<FindData> entries;
-  for (ListingEntry& e : parse_listing(body, mlsd ? ListingFormat::mlsd : ListingFormat::list, utc_now())) {
-    auto name = codec_.from_server(e.name);
-    if (!name || !is_safe_entry_name(*name)) continue;  // no usable name: skip the entry
-    FindData d;
-    d.name = std::move(*name);
-    d.attributes = e.is_folder ? kAttributeDirectory : kAttributeNormal;
-    d.size = e.is_folder ? 0 : e.size;
-    d.last_write_time = e.modified.value_or(0);
-    d.time_is_utc = e.modified_is_utc;
-    entries.push_back(std::move(d));
+  Listing listing;
+  listing.end.code = Error::no_more_files;
+  if (opening.outcome == DataOpening::Outcome::no_data) return listing;
+
+  // Each line is parsed as soon as it is whole, and only the entries that
+  // can be used are kept, in the compact store.
+  const std::size_t memory_limit = options_.listing_memory_limit;
+  bool held = true;
+  auto keep = [&](ListingEntry&& e) {
+    if (!held) return;
+    std::optional<std::string> decoded;
+    std::string_view name = e.name;
+    if (codec_.is_utf8()) {
+      if (!text::is_valid_utf8(name)) return;
+    } else {
+      decoded = codec_.from_server(name);
+      if (!decoded) return;
+      name = *decoded;
+    }
+    if (!is_safe_entry_name(name) || !matches_mask(name, mask)) return;
+    listing.entries.add(name, e.is_folder, e.is_folder ? 0 : e.size, e.modified.value_or(0), e.modified_is_utc);
+    if (memory_limit != 0 && listing.entries.bytes_held() > memory_limit) held = false;
+  };
+  ListingReader reader(mlsd ? ListingFormat::mlsd : ListingFormat::list, utc_now());
+  // Breaks the listing off: what arrived whole before stays.
+  auto break_off = [&](Error code, int system_error) {
+    set_last_error(code, system_error);
+    opening.socket.reset();
+    drain_after_failure();
+    listing.end = last_error();
+    return std::move(listing);
+  };
+  char buffer[64 * 1024];
+  for (;;) {
+    const IoResult r =
+        receive_some(opening.socket.fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
+    if (r.status == IoStatus::closed) break;
+    if (!r.ok()) return break_off(io_error(r), r.error);
+    try {
+      reader.feed(std::string_view(buffer, r.bytes), keep);
+    } catch (const std::bad_alloc&) {
+      held = false;
+    }
+    if (!held) return break_off(Error::out_of_memory, ENOMEM);
+    wait::serve();
+  }
+  opening.socket.reset();
+  if (!final_reply()) {
+    listing.end = last_error();
+    return listing;
+  }
+  // Only now is the last line known to be whole.
+  try {
+    reader.finish(keep);
+  } catch (const std::bad_alloc&) {
+    held = false;
+  }
+  if (!held) {
+    set_last_error(Error::out_of_memory, ENOMEM);
+    listing.end = last_error();
+    return listing;
   }
   clear_last_error();
-  return entries;
+  return listing;
 }
 
 bool FtpConnection::get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists,

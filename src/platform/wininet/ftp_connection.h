@@ -12,6 +12,7 @@
 
 #include "platform/wininet/control_channel.h"
 #include "platform/wininet/data_channel.h"
+#include "platform/wininet/entry_store.h"
 #include "platform/wininet/name_codec.h"
 #include "platform/wininet/wininet.h"
 
@@ -33,8 +34,15 @@ class FtpConnection {
 
   std::optional<std::string> current_directory();
   bool set_current_directory(std::string_view directory);
-  // The entries of the current folder; nullopt when the listing failed.
-  std::optional<std::vector<FindData>> list();
+  // The entries of the current folder whose names match the mask
+  // (wildcard.h), read and kept as the data arrives, and why they end:
+  // no_more_files for a whole listing, else the error that broke it off.
+  // nullopt, with the last error set, when no listing came about.
+  struct Listing {
+    EntryStore entries;
+    ErrorInfo end;
+  };
+  std::optional<Listing> list(std::string_view mask);
   bool get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists, bool ascii);
   bool put_file(const std::string& local_path, std::string_view remote, bool ascii);
   bool delete_file(std::string_view remote);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wininet/entry_store.h"
 #include "platform/wininet/ftp_connection.h"
 #include "platform/wininet/wininet.h"
 
@@ -30,8 +31,9 @@ struct ConnectionState {
 
 struct SearchState {
   std::mutex mutex;
-  std::vector<FindData> entries;
+  EntryStore entries;
   std::size_t next = 0;
+  ErrorInfo end;  // why the entries end: no_more_files, or the break
 };
 
 class HandleTable {

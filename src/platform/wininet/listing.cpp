@@ -16,18 +16,19 @@ std::optional<ListingEntry> parse_list_line(std::string_view line, const text::D
   return parse_dos_line(line);
 }
 
+std::optional<ListingEntry> ListingReader::parse(std::string_view line) const {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return std::nullopt;
+  return format_ == ListingFormat::mlsd ? parse_mlsd_line(line) : parse_list_line(line, now_);
+}
+
 std::vector<ListingEntry> parse_listing(std::string_view body, ListingFormat format,
                                         const text::DateTime& now_utc) {
   std::vector<ListingEntry> entries;
-  while (!body.empty()) {
-    const std::size_t nl = body.find('\n');
-    std::string_view line = body.substr(0, nl);
-    body.remove_prefix(nl == std::string_view::npos ? body.size() : nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    auto entry = format == ListingFormat::mlsd ? parse_mlsd_line(line) : parse_list_line(line, now_utc);
-    if (entry) entries.push_back(std::move(*entry));
-  }
+  auto keep = [&](ListingEntry&& e) { entries.push_back(std::move(e)); };
+  ListingReader reader(format, now_utc);
+  reader.feed(body, keep);
+  reader.finish(keep);
   return entries;
 }
 

@@ -55,8 +55,39 @@ std::optional<ListingEntry> parse_dos_line(std::string_view line);
 // A LIST line of either style.
 std::optional<ListingEntry> parse_list_line(std::string_view line, const text::DateTime& now_utc);
 
-// A whole listing body (lines ending in CR LF or LF): the entries of every
-// line that parses, in the server's order.
+// A listing entry's line is never near this long (a name of 255 bytes, a
+// link target of 4,096, the columns or facts before them): a longer line is
+// no entry, and is skipped without being held.
+inline constexpr std::size_t kMaxListingLine = 64 * 1024;
+
+// Reads a listing as its pieces arrive, in pieces of any size: every whole
+// line (ending in CR LF or LF) is parsed as soon as its end is there, and
+// only the unfinished line is kept between pieces.
+class ListingReader {
+ public:
+  ListingReader(ListingFormat format, const text::DateTime& now_utc) : format_(format), now_(now_utc) {}
+
+  // Calls on_entry(ListingEntry&&) for each entry of the lines that end in
+  // this piece, in the server's order.
+  template <class OnEntry>
+  void feed(std::string_view piece, OnEntry&& on_entry);
+  // The last line, when the listing did not end with a line end. Only for a
+  // listing known to be whole: the last line of one that broke off may be a
+  // name cut short.
+  template <class OnEntry>
+  void finish(OnEntry&& on_entry);
+
+ private:
+  std::optional<ListingEntry> parse(std::string_view line) const;
+
+  ListingFormat format_;
+  text::DateTime now_;
+  std::string partial_;     // the line begun in an earlier piece
+  bool skipping_ = false;   // inside a line longer than kMaxListingLine
+};
+
+// A whole listing body: the entries of every line that parses, in the
+// server's order.
 std::vector<ListingEntry> parse_listing(std::string_view body, ListingFormat format,
                                         const text::DateTime& now_utc);
 
@@ -65,5 +96,49 @@ bool is_safe_raw_name(std::string_view name);
 // The rule for a decoded (UTF-8) name: also no "\". A name that passes
 // cannot lead a local file outside the folder it is meant for.
 bool is_safe_entry_name(std::string_view name);
+
+template <class OnEntry>
+void ListingReader::feed(std::string_view piece, OnEntry&& on_entry) {
+  while (!piece.empty()) {
+    const std::size_t nl = piece.find('\n');
+    if (nl == std::string_view::npos) {
+      if (skipping_) return;
+      if (partial_.size() + piece.size() > kMaxListingLine) {
+        skipping_ = true;
+        partial_.clear();
+      } else {
+        partial_.append(piece);
+      }
+      return;
+    }
+    std::string_view line = piece.substr(0, nl);
+    piece.remove_prefix(nl + 1);
+    if (skipping_) {
+      skipping_ = false;
+      continue;
+    }
+    if (!partial_.empty()) {
+      if (partial_.size() + line.size() > kMaxListingLine) {
+        partial_.clear();
+        continue;
+      }
+      partial_.append(line);
+      line = partial_;
+    } else if (line.size() > kMaxListingLine) {
+      continue;
+    }
+    if (auto entry = parse(line)) on_entry(std::move(*entry));
+    partial_.clear();
+  }
+}
+
+template <class OnEntry>
+void ListingReader::finish(OnEntry&& on_entry) {
+  if (!skipping_ && !partial_.empty()) {
+    if (auto entry = parse(partial_)) on_entry(std::move(*entry));
+  }
+  partial_.clear();
+  skipping_ = false;
+}
 
 }  // namespace platform::wininet

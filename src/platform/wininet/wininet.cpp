@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/wininet/handle_table.h"
-#include "platform/wininet/wildcard.h"
 
 namespace platform::wininet {
 
@@ -120,21 +119,19 @@ FindFirstResult ftp_find_first_file(Handle connection, std::optional<std::string
     set_last_error(Error::search_in_progress);
     return {};
   }
-  auto entries = with_connection(connection, std::optional<std::vector<FindData>>(),
-                                 [](FtpConnection& ftp) { return ftp.list(); });
-  if (!entries) return {};
-
-  auto search = std::make_shared<SearchState>();
   const std::string_view wanted = mask.value_or("");
-  for (FindData& entry : *entries) {
-    if (matches_mask(entry.name, wanted)) search->entries.push_back(std::move(entry));
-  }
-  if (search->entries.empty()) {
-    set_last_error(Error::no_more_files);
+  auto listing = with_connection(connection, std::optional<FtpConnection::Listing>(),
+                                 [&](FtpConnection& ftp) { return ftp.list(wanted); });
+  if (!listing) return {};
+  if (listing->entries.empty()) {
+    restore_last_error(std::move(listing->end));
     return {};
   }
+  auto search = std::make_shared<SearchState>();
+  search->entries = std::move(listing->entries);
+  search->end = std::move(listing->end);
   FindFirstResult result;
-  result.entry = search->entries.front();
+  result.entry = search->entries.at(0);
   search->next = 1;
   result.find = table().add_search(connection, std::move(search));
   if (result.find == 0) {
@@ -153,11 +150,11 @@ std::optional<FindData> internet_find_next_file(Handle find) {
   }
   std::lock_guard lock(search->mutex);
   if (search->next >= search->entries.size()) {
-    set_last_error(Error::no_more_files);
+    restore_last_error(search->end);
     return std::nullopt;
   }
   clear_last_error();
-  return search->entries[search->next++];
+  return search->entries.at(search->next++);
 }
 
 bool ftp_get_file(Handle connection, std::string_view remote_file, const std::string& local_path,

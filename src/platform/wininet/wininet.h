@@ -44,6 +44,10 @@ struct Options {
   bool passive = false;    // data connections in passive mode (also kFlagPassive)
   std::string code_page;   // server names; empty: UTF-8 when FEAT offers it, else GB18030
   bool use_mlsd = true;    // list with MLSD when FEAT offers it, else LIST
+  // About the most memory the entries of one listing may take, in bytes;
+  // 0 = as much as the machine gives. A listing that cannot be held breaks
+  // off there (out_of_memory), as one cut off by the server does.
+  std::size_t listing_memory_limit = 0;
   // Receives every command sent ("> CWD pub", PASS shown as "> PASS ****")
   // and every reply line ("< 250 OK"), for debugging. May be empty.
   std::function<void(std::string_view line)> command_log;
@@ -93,9 +97,14 @@ bool ftp_set_current_directory(Handle connection, std::string_view directory);
 // nullopt or empty = all). Fails with search_in_progress while another
 // search of the connection is open (until internet_close_handle on it), and
 // with no_more_files, leaving no search open, when nothing matches.
+// A listing that breaks off (the connection drops or times out, the server
+// reports a failure, it cannot be held) keeps the entries that arrived
+// whole before the break; when there are none, the search fails with the
+// break's error.
 FindFirstResult ftp_find_first_file(Handle connection, std::optional<std::string_view> mask = std::nullopt);
-// The next entry, or nullopt (no_more_files) at the end; the search stays
-// open and keeps answering nullopt until it is closed.
+// The next entry, or nullopt at the end: no_more_files, or the error that
+// broke the listing off. The search stays open and keeps answering nullopt,
+// with the same error, until it is closed.
 std::optional<FindData> internet_find_next_file(Handle find);
 
 // RETR into local_path, written to a temporary file beside it and renamed
