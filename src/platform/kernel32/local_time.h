@@ -11,7 +11,8 @@ namespace platform::kernel32 {
 uint64_t file_time_to_local_file_time(uint64_t utc_file_time);
 
 // A local clock reading, as the UTC file time of that instant. A reading
-// that a zone change skips or repeats takes the system's choice.
+// that a zone change repeats takes one of its instants; one that a change
+// skips takes the instant an offset of either side gives it.
 uint64_t local_file_time_to_file_time(uint64_t local_file_time);
 
 }  // namespace platform::kernel32

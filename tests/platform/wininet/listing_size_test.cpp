@@ -45,7 +45,7 @@ Connection connect_to(const ScriptedFtpServer& server, Options options = quick_o
   return Connection("127.0.0.1", server.port(), "alice", "s3cret!", options);
 }
 
-long peak_rss_kib() {
+[[maybe_unused]] long peak_rss_kib() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
