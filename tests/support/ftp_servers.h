@@ -73,6 +73,7 @@ struct PyFtpdOptions {
   std::string host = "127.0.0.1";  // "::1" for IPv6
   bool utf8 = true;   // false: FEAT does not offer UTF8; names are the bytes on disk (e.g. GBK)
   bool mlsd = true;   // false: no MLSD/MLST, so a client lists with LIST
+  int upload_limit = 0;  // bytes per second that an upload may bring; 0: no limit
 };
 
 class PyFtpdServer : public FtpServerProcess {

@@ -1,7 +1,7 @@
 """A pyftpdlib server for tests: one user with full rights on a root folder,
 active and passive mode, a log of every command received, and switches for
-a server without UTF-8 (names passed through as raw bytes, e.g. GBK) and
-one without MLSD. Prints "PORT <n>" once it listens, then serves until
+a server without UTF-8 (names passed through as raw bytes, e.g. GBK), one
+without MLSD, and one that takes uploads slowly (a bandwidth limit). Prints "PORT <n>" once it listens, then serves until
 terminated.
 
 Run with Debian's /usr/bin/python3, which sees python3-pyftpdlib.
@@ -9,6 +9,7 @@ Run with Debian's /usr/bin/python3, which sees python3-pyftpdlib.
 import argparse
 import logging
 import sys
+import time
 import warnings
 
 with warnings.catch_warnings():
@@ -16,7 +17,7 @@ with warnings.catch_warnings():
     import asynchat
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -29,6 +30,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--no-utf8", action="store_true")
     parser.add_argument("--no-mlsd", action="store_true")
+    parser.add_argument("--upload-limit", type=int, default=0, help="bytes per second a STOR may bring")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.CRITICAL)
@@ -62,6 +64,23 @@ def main():
                 del self.push
 
     Handler.authorizer = authorizer
+    if args.upload_limit > 0:
+        class SlowUploads(DTPHandler):
+            """Takes an upload at a steady rate from its first byte on (the
+            server's own throttle lets the first second's worth in at once).
+            The whole server waits meanwhile: fine for one test client."""
+            ac_in_buffer_size = 16384
+
+            def recv(self, buffer_size):
+                chunk = super().recv(buffer_size)
+                if not hasattr(self, "_started"):
+                    self._started, self._taken = time.monotonic(), 0
+                self._taken += len(chunk)
+                ahead = self._taken / args.upload_limit - (time.monotonic() - self._started)
+                if ahead > 0:
+                    time.sleep(ahead)
+                return chunk
+        Handler.dtp_handler = SlowUploads
     if args.no_mlsd:
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 #include "platform/qt/control_peer.h"
 #include "platform/qt/input.h"
@@ -25,6 +26,9 @@ Display::Display() : input_(std::make_unique<InputRouter>(*this)) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+  close_retry_.setSingleShot(true);
+  close_retry_.setInterval(kCloseRetryMs);
+  QObject::connect(&close_retry_, &QTimer::timeout, this, [this] { pump(); });
   qApp->installEventFilter(input_.get());
 }
 
@@ -136,6 +140,61 @@ void Display::process_input() {
   since_yield_round_.restart();
 }
 
+void Display::serve_wait() {
+  // The runtime guarantees no nesting; Qt delivers what it has waiting:
+  // expose and paint events, the window manager's messages (its liveness
+  // ping among them) and Qt's own timers. The person's input is dropped by
+  // the input router, and whatever would reach the runtime (the pump, a
+  // close, a move or resize) is kept for later.
+  serving_wait_ = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  serving_wait_ = false;
+  if (pump_after_wait_) {
+    // Asked for again each round: the request runs once the Qt loop turns
+    // outside a wait, that is when the call is over.
+    pump_after_wait_ = false;
+    wake();
+  }
+}
+
+void Display::close_after_wait(rt::Window& window) {
+  if (std::find(closes_after_wait_.begin(), closes_after_wait_.end(), window.id()) == closes_after_wait_.end()) {
+    closes_after_wait_.push_back(window.id());
+  }
+  pump_after_wait_ = true;
+}
+
+void Display::geometry_after_wait(rt::Window& window) {
+  if (std::find(geometry_after_wait_.begin(), geometry_after_wait_.end(), window.id()) ==
+      geometry_after_wait_.end()) {
+    geometry_after_wait_.push_back(window.id());
+  }
+  pump_after_wait_ = true;
+}
+
+void Display::catch_up_after_wait() {
+  const std::vector<rt::ObjectId> moved = std::exchange(geometry_after_wait_, {});
+  for (rt::ObjectId id : moved) {
+    auto* window = dynamic_cast<rt::Window*>(rt::runtime().object(id));
+    if (window == nullptr) continue;
+    if (WindowPeer* peer = window_peer(*window)) peer->follow_person();
+  }
+  if (closes_after_wait_.empty()) return;
+  // A close waits until no script is running any more: the script that made
+  // the call may still be using the window (a batch goes on with its next
+  // file, a box it shows runs a loop of its own).
+  if (!rt::runtime().idle()) {
+    close_retry_.start();
+    return;
+  }
+  const std::vector<rt::ObjectId> closes = std::exchange(closes_after_wait_, {});
+  for (rt::ObjectId id : closes) {
+    // The window may have closed itself meanwhile.
+    auto* window = dynamic_cast<rt::Window*>(rt::runtime().object(id));
+    if (window != nullptr && window->is_open()) rt::close(*window);
+  }
+}
+
 void Display::wake() {
   // Any thread may post; the pump runs on the user-interface thread.
   if (wake_pending_.exchange(true)) return;
@@ -149,6 +208,11 @@ void Display::wake() {
 }
 
 void Display::pump() {
+  if (serving_wait_) {
+    pump_after_wait_ = true;
+    return;
+  }
+  catch_up_after_wait();
   rt::runtime().process_queue();
   arm_timer();
   watch_event_sources();

@@ -5,7 +5,9 @@
 // the runtime through its person-level calls, message boxes and popup
 // menus run as real modal dialogs and menus, the runtime's posted work and
 // timers run from the Qt event loop, and Yield handles waiting input and
-// paints without repainting after every row of a long listing.
+// paints without repainting after every row of a long listing. While a
+// platform call blocks, the windows are still drawn and the window manager
+// answered (serve_wait), and nothing else happens until the call is over.
 //
 // A host makes one through platform::qt::Application; tests may reach the
 // peers through the lookups below.
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/runtime/backend.h"
 #include "platform/runtime/object.h"
@@ -49,7 +52,19 @@ class Display : public QObject, public runtime::Backend {
   runtime::MenuItem* popup_menu(runtime::MenuItem& menu, runtime::Window* window, int16_t x, int16_t y) override;
   void run_modal(runtime::Window& window) override;
   void process_input() override;
+  void serve_wait() override;
   void wake() override;
+
+  // True while a blocking platform call has the display draw: the person's
+  // input is dropped, and what would reach the runtime waits for the end.
+  bool serving_wait() const { return serving_wait_; }
+  // The person asked to close the window (title bar, window manager) while
+  // a call was blocking: it closes, through closequery, once the call is
+  // over and no script is running.
+  void close_after_wait(runtime::Window& window);
+  // The person moved or resized the window meanwhile: the runtime learns it
+  // once the call is over.
+  void geometry_after_wait(runtime::Window& window);
 
   // ---- Lookups (nullptr when there is no peer).
   WindowPeer* window_peer(const runtime::Window& window) const;
@@ -70,10 +85,15 @@ class Display : public QObject, public runtime::Backend {
   // The shortest time between two rounds of input and paints that Yield
   // hands to Qt; the Yields in between only run the runtime's own work.
   static constexpr int kYieldRoundMs = 15;
+  // How often a close kept from a blocking call looks again whether the
+  // scripts are done.
+  static constexpr int kCloseRetryMs = 50;
 
  private:
   // Runs the runtime's posted work and due timers, then waits for the next.
   void pump();
+  // What the person did to the windows while a call was blocking.
+  void catch_up_after_wait();
   void arm_timer();
   // Watches the descriptors of the runtime's event sources (child
   // processes and the like), so their news is handled without a Yield.
@@ -87,8 +107,13 @@ class Display : public QObject, public runtime::Backend {
   QPoint pointer_global_;
   std::unordered_map<int, std::unique_ptr<QSocketNotifier>> source_watches_;
   QTimer timer_;
+  QTimer close_retry_;
   std::atomic<bool> wake_pending_{false};
   QElapsedTimer since_yield_round_;
+  bool serving_wait_ = false;
+  bool pump_after_wait_ = false;
+  std::vector<runtime::ObjectId> closes_after_wait_;
+  std::vector<runtime::ObjectId> geometry_after_wait_;
   std::function<void()> on_last_closed_;
 };
 

@@ -18,7 +18,47 @@ namespace rt = platform::runtime;
 
 InputRouter::InputRouter(Display& display) : QObject(nullptr), display_(display) {}
 
+namespace {
+
+// What the person does with keys, pointer, wheel, pen or touch.
+bool is_person_input(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
+  if (display_.serving_wait()) return hold_back(*event);
   switch (event->type()) {
     case QEvent::KeyPress:
       keep_key(static_cast<QKeyEvent&>(*event), true);
@@ -51,6 +91,27 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return false;
+}
+
+bool InputRouter::hold_back(QEvent& event) {
+  // A platform call is blocking: the runtime still learns which keys are
+  // held (a key let go meanwhile is not down afterwards), but no input
+  // reaches a control, a script or Qt's own handling of it, and a focus
+  // change is not reported. The pointer shape a script set stays up.
+  switch (event.type()) {
+    case QEvent::KeyPress:
+      keep_key(static_cast<QKeyEvent&>(event), true);
+      break;
+    case QEvent::KeyRelease:
+      keep_key(static_cast<QKeyEvent&>(event), false);
+      break;
+    case QEvent::ApplicationDeactivate:
+      rt::runtime().keys.release_all();
+      break;
+    default:
+      break;
+  }
+  return is_person_input(event.type());
 }
 
 void InputRouter::keep_key(const QKeyEvent& event, bool down) {

@@ -2,11 +2,13 @@
 // which keys are down (for KeyDown), the pointer's position in the
 // window's layout units (PointerX / PointerY), and the focus when the
 // person moves it (getfocus and losefocus). One event filter on the whole
-// application keeps these up to date; the peers handle the rest.
+// application keeps these up to date; the peers handle the rest. While a
+// platform call blocks, the same filter drops the person's input.
 #pragma once
 
 #include <QObject>
 
+class QEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -24,6 +26,8 @@ class InputRouter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // While a blocking call has the display draw: true for input to drop.
+  bool hold_back(QEvent& event);
   void keep_key(const QKeyEvent& event, bool down);
   void keep_modifiers(Qt::KeyboardModifiers modifiers);
   void keep_pointer(QWidget& widget, const QMouseEvent& event);

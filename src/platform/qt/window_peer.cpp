@@ -193,24 +193,46 @@ void WindowPeer::paintEvent(QPaintEvent*) {
 void WindowPeer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   place_client();
-  if (placing_ || window_ == nullptr || size() == widget_size(*window_)) return;
-  const QSize units = window_size_in_units(*window_, size());
-  placing_ = true;  // the runtime's size follows the person; do not push it back
-  window_->resize_to(static_cast<int16_t>(units.width()), static_cast<int16_t>(units.height()));
-  placing_ = false;
+  if (placing_ || window_ == nullptr) return;
+  if (display_.serving_wait()) {
+    display_.geometry_after_wait(*window_);
+    return;
+  }
+  follow_person();
 }
 
 void WindowPeer::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   if (placing_ || window_ == nullptr) return;
+  if (display_.serving_wait()) {
+    display_.geometry_after_wait(*window_);
+    return;
+  }
+  follow_person();
+}
+
+void WindowPeer::follow_person() {
+  if (window_ == nullptr) return;
+  placing_ = true;  // the runtime's place follows the person; do not push it back
   const QPoint at = pos();
-  if (at == QPoint(to_pixels_x(window_->x()), to_pixels_y(window_->y()))) return;
-  placing_ = true;
-  window_->move(static_cast<int16_t>(to_units_x(at.x())), static_cast<int16_t>(to_units_y(at.y())));
+  if (at != QPoint(to_pixels_x(window_->x()), to_pixels_y(window_->y()))) {
+    window_->move(static_cast<int16_t>(to_units_x(at.x())), static_cast<int16_t>(to_units_y(at.y())));
+  }
+  if (window_ != nullptr && size() != widget_size(*window_)) {
+    const QSize units = window_size_in_units(*window_, size());
+    window_->resize_to(static_cast<int16_t>(units.width()), static_cast<int16_t>(units.height()));
+  }
   placing_ = false;
 }
 
 void WindowPeer::closeEvent(QCloseEvent* event) {
+  if (window_ != nullptr && window_->is_open() && display_.serving_wait()) {
+    // Nothing of the program runs while a call blocks: the close comes
+    // once the call is over.
+    display_.close_after_wait(*window_);
+    event->ignore();
+    return;
+  }
   // The runtime decides: closequery may keep the window open.
   if (window_ != nullptr && window_->is_open() && rt::close(*window_) != 1) {
     event->ignore();

@@ -5,6 +5,8 @@
 // The person's resizing and moving go back to the runtime (Window::resize_to
 // raises resize), closing it from the title bar asks Window::close, and a
 // key pressed where no control takes it raises the window's key event.
+// While a platform call blocks, moves, resizes and closes are kept until
+// the call is over (Display::serve_wait).
 #pragma once
 
 #include <QEventLoop>
@@ -42,6 +44,9 @@ class WindowPeer : public QWidget {
   void run_modal();
   // The window closed: forget the runtime's objects, leave the loop.
   void detach();
+  // Tells the runtime where the person has put the window and how big it
+  // is now (after a blocking call, during which the runtime heard nothing).
+  void follow_person();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -81,6 +81,9 @@ class Runtime {
   void serve_wait();
   // True while serve_wait runs.
   bool serving_wait() const { return serving_wait_; }
+  // No person's action, posted work or Yield is under way: what the message
+  // loop sees between two messages (and not inside a box or a Yield).
+  bool idle() const { return depth_ == 0; }
 
   // ---- The message queue.
   void post_event(Object& target, std::string_view event, const EventArgs& args);
