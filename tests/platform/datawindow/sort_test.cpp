@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "file_rows.h"
@@ -113,20 +114,47 @@ TEST_F(Sorting, ABadSortOrderKeepsTheOldOne) {
   EXPECT_EQ(dw.GetItemString(1, "filename"), "big.iso");
 }
 
-TEST(SortingSpeed, TwentyThousandRowsInsertAndSortQuickly) {
-  DataWindow dw{d_display_file()};
+namespace {
+
+// Inserts `rows` rows in a scrambled order, selects them all and sorts them
+// as a listing does; gives how long that took.
+std::chrono::steady_clock::duration insert_and_sort(DataWindow& dw, int rows) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < rows; ++i) {
     const int32_t row = dw.InsertRow(0);
-    dw.SetItem(row, "filename", "file" + std::to_string((i * 7919) % 20000) + ".dat");
+    dw.SetItem(row, "filename", "file" + std::to_string((i * 7919) % rows) + ".dat");
     dw.SetItem(row, "filesize", i % 10 == 0 ? -1 : (i * 31) % 5000);
     dw.SetItem(row, "filetime", DateTime{2024, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 0});
   }
   dw.SelectRow(0, true);
   dw.SetSort("filesize,filename");
   dw.Sort();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(1));
+  return std::chrono::steady_clock::now() - start;
+}
+
+// The fastest of three runs, so that a busy machine (or a sanitizer build)
+// slows both sizes alike instead of deciding the outcome.
+std::chrono::steady_clock::duration best_of_three(int rows) {
+  auto best = std::chrono::steady_clock::duration::max();
+  for (int run = 0; run < 3; ++run) {
+    DataWindow dw{d_display_file()};
+    best = std::min(best, insert_and_sort(dw, rows));
+  }
+  return best;
+}
+
+}  // namespace
+
+// Ten times the rows may cost a little more than ten times the time (the
+// sort), never the hundred times that work per row growing with the list
+// would cost.
+TEST(SortingSpeed, TenTimesTheRowsTakeAboutTenTimesTheTime) {
+  const auto small = best_of_three(2000);
+  const auto large = best_of_three(20000);
+  EXPECT_LT(large, small * 40) << "2,000 rows: " << small.count() << " ns, 20,000 rows: " << large.count() << " ns";
+
+  DataWindow dw{d_display_file()};
+  insert_and_sort(dw, 20000);
   for (int32_t row = 2; row <= dw.RowCount(); ++row)
     ASSERT_LE(dw.GetItemNumber(row - 1, "filesize"), dw.GetItemNumber(row, "filesize"));
   EXPECT_EQ(selected_rows(dw).size(), 20000u);

@@ -59,8 +59,8 @@ TEST_F(WaitTest, HeadlessThereIsNoHook) {
 
 TEST_F(WaitTest, NothingRunsInsideAWaitAndWhatWasDueRunsAfterIt) {
   rt::runtime().clock.use_manual();
+  EagerBackend backend;  // outlives the window, which tells it when it goes
   BusyWindow w(log);
-  EagerBackend backend;
   backend.window = &w;
   rt::runtime().attach_backend(&backend);
   rt::open(w);
