@@ -162,6 +162,8 @@ class Client {
       return usage("unknown operation " + op.name);
     }
     if (local.empty()) local = ".";
+    local = fs::absolute(local);  // before the window's folder becomes the current one
+    const fs::path list_file = op.name == "list" ? fs::absolute(a.at(1)) : fs::path();
     const fs::path home = state.value_or(fs::current_path());
     fs::create_directories(home);
     if (::chdir(home.c_str()) != 0) return usage("cannot enter " + home.string());
@@ -176,11 +178,14 @@ class Client {
     w.sle_remotedir->set_text(remote);
     if (!w.cbx_1->checked()) w.cbx_1->click();  // 可覆盖: a repeated run replaces its files
     w.cb_lj->click();
-    if (!w.n_ftp || !w.n_ftp->uf_isconnected()) return 1;
+    if (!w.n_ftp || !w.n_ftp->uf_isconnected()) {
+      std::cerr << "ftpw-bench: not connected: " << w.st_info->text() << "\n";
+      return 1;
+    }
 
     bool ok = true;
     if (op.name == "list") {
-      std::ofstream out(a.at(1), std::ios::binary);
+      std::ofstream out(list_file, std::ios::binary);
       for (int32_t row = 1; row <= w.dw_remote->RowCount(); ++row) {
         const std::string name = w.dw_remote->GetItemString(row, "filename");
         if (name == "." || name == "..") continue;
@@ -192,6 +197,7 @@ class Client {
       // The local pane shows the operation's folder, as the pane's double
       // click leaves it.
       ok = w.n_ftp->uf_setcurrentdir(windows(local));
+      if (!ok) std::cerr << "ftpw-bench: cannot enter " << local << "\n";
       w.wf_localfilelist();
       filelist::uo_datawindow& pane = put ? *w.dw_local : *w.dw_remote;
       ok = ok && select_rows(pane, names);

@@ -6,10 +6,17 @@
 
 namespace transfer {
 
+// wf_setconnect, with its digest check (64 MiB and most of a tenth of a
+// second) left running on a worker thread while the connect and login go
+// on; the entry is recorded when the check is done, before the connect
+// button's click is over (finish_stored_entry), so Ftp.Dat ends as
+// wf_setconnect leaves it.
 bool transfer_window::connect_with_fields() {
-  wf_setconnect();
+  take_connection_values();
+  match_or_record(1, true);
   wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
   if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
+    finish_stored_entry();
     wf_info("");
     return false;
   }

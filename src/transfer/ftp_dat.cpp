@@ -33,6 +33,10 @@ bool password_matches(std::string_view stored, std::string_view password, Passwo
   return plain && *plain == password;
 }
 
+bool needs_digest_check(std::string_view stored, std::string_view password, PasswordForm form) {
+  return form == PasswordForm::Digest && stored != password && protect::is_digest(stored);
+}
+
 bool storable(std::string_view value) {
   platform::profile::IniDocument probe;
   return probe.set_value(kOption, kServerName, value) && probe.value(kOption, kServerName) == value;

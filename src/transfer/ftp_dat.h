@@ -61,6 +61,9 @@ std::string stored_password(std::string_view password, PasswordForm form);
 // form of it, or (a value in clear, such as the reading rule's default or a
 // value written by hand) it is the password itself.
 bool password_matches(std::string_view stored, std::string_view password, PasswordForm form);
+// True when only the slow digest check can tell whether `stored` stands for
+// `password` (a digest, in the Digest form, that is not the text itself).
+bool needs_digest_check(std::string_view stored, std::string_view password, PasswordForm form);
 
 // True when `value` can be written as a value and reads back from the file
 // exactly as written. A value that cannot (a line break or NUL, blanks or

@@ -1,6 +1,9 @@
 // The stored connections of Ftp.Dat: loading them into the window,
 // recording a connection that matches none, and the stored-server list.
+#include <vector>
+
 #include "platform/profile/profile.h"
+#include "platform/protect/protect.h"
 #include "platform/text/text.h"
 #include "transfer/ftp_dat.h"
 #include "transfer/transfer_window.h"
@@ -8,9 +11,11 @@
 namespace transfer {
 
 namespace text = platform::text;
+namespace protect = platform::protect;
 using platform::profile::set_profile_string;
 
 std::string transfer_window::read_ftp_dat(const std::string& section, const char* key, const char* default_value) {
+  finish_stored_entries();
   return n_ftp->uf_readini(ftp_dat::kFile, section, key, default_value);
 }
 
@@ -37,31 +42,83 @@ void transfer_window::wf_load() {
 
 void transfer_window::wf_setconnect() {
   take_connection_values();
-  for (int32_t n = 1; n <= ii_total; ++n) {
-    if (entry_matches(n)) return;
+  match_or_record(1, false);
+}
+
+namespace {
+
+// The windows whose connect left a digest check running.
+std::vector<transfer_window*>& windows_with_pending_entries() {
+  static std::vector<transfer_window*> windows;
+  return windows;
+}
+
+}  // namespace
+
+void transfer_window::match_or_record(int32_t first, bool beside) {
+  for (int32_t n = first; n <= ii_total; ++n) {
+    std::string stored;
+    const EntryMatch match = entry_matches(n, stored);
+    if (match == EntryMatch::yes) return;
+    if (match == EntryMatch::digest) {
+      if (beside) {
+        pending_entry_ = PendingEntry{n, protect::digest_matches_later(stored, is_password), {}};
+        windows_with_pending_entries().push_back(this);
+        return;
+      }
+      if (protect::digest_matches(stored, is_password)) return;
+    }
   }
-  if (!record_entry(static_cast<int16_t>(ii_total + 1))) return;
-  wf_load();
+  const auto m = static_cast<int16_t>(ii_total + 1);
+  if (beside && values_.password_form == ftp_dat::PasswordForm::Digest) {
+    pending_entry_ = PendingEntry{m, {}, protect::password_digest_later(is_password)};
+    windows_with_pending_entries().push_back(this);
+    return;
+  }
+  if (record_entry(m, ftp_dat::stored_password(is_password, values_.password_form))) wf_load();
+}
+
+// A window destroyed without closing drops its pending work (its future
+// waits for the worker).
+transfer_window::~transfer_window() { std::erase(windows_with_pending_entries(), this); }
+
+void transfer_window::finish_stored_entry() {
+  if (!pending_entry_) return;
+  PendingEntry pending = std::move(*pending_entry_);
+  pending_entry_.reset();
+  std::erase(windows_with_pending_entries(), this);
+  if (!n_ftp) return;  // closed: close() finishes first, so this is never reached
+  if (pending.check.valid()) {
+    if (!pending.check.get()) match_or_record(pending.entry + 1, false);
+    return;
+  }
+  if (record_entry(static_cast<int16_t>(pending.entry), pending.digest.get())) wf_load();
+}
+
+void transfer_window::finish_stored_entries() {
+  const std::vector<transfer_window*> windows = windows_with_pending_entries();
+  for (transfer_window* window : windows) window->finish_stored_entry();
 }
 
 // All four keys are read, in the file's order, so that the reading rule
 // fills in what is missing; the password, whose digest is slow to check
 // by design, is compared only when the other three agree.
-bool transfer_window::entry_matches(int32_t n) {
+transfer_window::EntryMatch transfer_window::entry_matches(int32_t n, std::string& stored_password) {
   const std::string section = ftp_dat::connect_section(n);
   const std::string server = read_ftp_dat(section, ftp_dat::kServerName, ftp_dat::kDefaultServerName);
   const std::string user = read_ftp_dat(section, ftp_dat::kUserName, ftp_dat::kDefaultUserName);
-  const std::string password = read_ftp_dat(section, ftp_dat::kPassWord, ftp_dat::kDefaultPassWord);
+  stored_password = read_ftp_dat(section, ftp_dat::kPassWord, ftp_dat::kDefaultPassWord);
   const int32_t port = text::to_long(read_ftp_dat(section, ftp_dat::kPort, ftp_dat::kDefaultPort));
-  return server == is_servername && user == is_username && port == ii_port &&
-         ftp_dat::password_matches(password, is_password, values_.password_form);
+  if (server != is_servername || user != is_username || port != ii_port) return EntryMatch::no;
+  if (ftp_dat::needs_digest_check(stored_password, is_password, values_.password_form)) return EntryMatch::digest;
+  return ftp_dat::password_matches(stored_password, is_password, values_.password_form) ? EntryMatch::yes
+                                                                                       : EntryMatch::no;
 }
 
 // Values that would not read back as typed are not recorded at all: half
 // an entry, or one that never matches itself and is appended again at
 // every connect, would be worse than none.
-bool transfer_window::record_entry(int16_t m) {
-  const std::string password = ftp_dat::stored_password(is_password, values_.password_form);
+bool transfer_window::record_entry(int16_t m, const std::string& password) {
   if (password.empty() || !ftp_dat::storable(is_servername) || !ftp_dat::storable(is_username)) return false;
   ii_index = m;
   const std::string number = std::to_string(m);
@@ -78,6 +135,7 @@ bool transfer_window::record_entry(int16_t m) {
 void transfer_window::ddlb_ftp_selectionchanged(int32_t index) {
   std::string ls_index = n_ftp->uf_cutstring(ddlb_ftp->item_text(index), "?", 1);
   if (ls_index.empty()) ls_index = "1";
+  finish_stored_entries();
   set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kDefaultIndex, ls_index);
   wf_load();
   if (cb_dk->enabled()) cb_dk_clicked();

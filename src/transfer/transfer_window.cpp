@@ -81,8 +81,11 @@ void transfer_window::bind_shared_events() {
 void transfer_window::wf_info(const std::string& as_info) { st_info->set_text(as_info); }
 
 // The session object goes with the window; an open connection is not
-// closed first.
-void transfer_window::close() { n_ftp.reset(); }
+// closed first. A stored entry still being checked is recorded first.
+void transfer_window::close() {
+  finish_stored_entry();
+  n_ftp.reset();
+}
 
 void transfer_window::edit_getfocus(rt::SingleLineEdit& field) { field.post("ue_clicked"); }
 

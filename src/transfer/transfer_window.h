@@ -21,7 +21,9 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -167,6 +169,7 @@ class transfer_window : public rt::Window {
 
  protected:
   transfer_window(const rt::WindowDesign& design, WindowValues values);
+  ~transfer_window() override;
 
   // Binds the shared scripts to the events of the window and its controls.
   // A window calls it once its controls exist.
@@ -196,8 +199,18 @@ class transfer_window : public rt::Window {
   void take_connection_values();
   // The connect button's first steps: record the fields (wf_setconnect),
   // tell the user, connect. False, with the status line cleared, when the
-  // connection failed (the session object has told the user).
+  // connection failed (the session object has told the user). A digest
+  // check that the recording needs runs on beside the connect and login;
+  // the connect button ends with finish_stored_entry().
   bool connect_with_fields();
+  // Takes up the stored-connection work that the connect left running:
+  // waits for the digest, then records the entry (and wf_load) or goes on
+  // with the entries after one whose digest did not match, as wf_setconnect
+  // does. Nothing to do when nothing is pending.
+  void finish_stored_entry();
+  // finish_stored_entry() for every open transfer window: before anything
+  // reads or writes Ftp.Dat, or changes the current folder it lives in.
+  static void finish_stored_entries();
   // Enables or disables the six edit fields of the connection.
   void set_connection_fields_enabled(bool enabled);
   // Enters the start folder; when that fails, falls back to the root:
@@ -220,10 +233,16 @@ class transfer_window : public rt::Window {
   // Reads a key of Ftp.Dat through the INI reading rule.
   std::string read_ftp_dat(const std::string& section, const char* key, const char* default_value);
   // The match test of one stored entry against the connection values.
-  bool entry_matches(int32_t n);
-  // Appends the connection values as entry m; false when one of them
-  // cannot be stored faithfully (nothing is written then).
-  bool record_entry(int16_t m);
+  enum class EntryMatch { no, yes, digest };  // digest: only a digest check can tell
+  EntryMatch entry_matches(int32_t n, std::string& stored_password);
+  // wf_setconnect's walk over the entries from entry `first` on, and the
+  // recording when none matches. With `beside` a digest check (of an entry,
+  // or of the new entry's password) is left running as pending_entry_.
+  void match_or_record(int32_t first, bool beside);
+  // Appends the connection values as entry m with `password` as its
+  // PassWord; false when one of them cannot be stored faithfully (nothing
+  // is written then).
+  bool record_entry(int16_t m, const std::string& password);
 
   // A pane's listing, steps 3 to 7: the start text, the pane emptied, then
   // one row per record from `next_record` until "?", yielding after each.
@@ -250,6 +269,14 @@ class transfer_window : public rt::Window {
                         const std::string& ls_filename);
 
   WindowValues values_;
+  // The digest work that 连接 runs beside the connect: the check of entry
+  // `entry`, or the digest of the password for the new entry `entry`.
+  struct PendingEntry {
+    int32_t entry = 0;
+    std::future<bool> check;
+    std::future<std::string> digest;
+  };
+  std::optional<PendingEntry> pending_entry_;
 };
 
 template <class Script>

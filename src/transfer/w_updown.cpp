@@ -88,6 +88,13 @@ void w_updown::open() {
 }
 
 void w_updown::cb_lj_clicked() {
+  // The stored entry's digest check runs beside the connect, the start
+  // folder and the listing; the entry is recorded before the click is over.
+  const auto finish = [this] { finish_stored_entry(); };
+  struct AtEnd {
+    const decltype(finish)& run;
+    ~AtEnd() { run(); }
+  } at_end{finish};
   if (!connect_with_fields()) return;
   dw_remote->set_visible(true);
   dw_local->set_visible(true);

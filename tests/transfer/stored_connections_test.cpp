@@ -2,7 +2,13 @@
 // line, through opening, connecting and choosing a stored server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "server_fixture.h"
+#include "platform/protect/protect.h"
 #include "transfer/ftp_dat.h"
 
 namespace transfer_test {
@@ -95,6 +101,68 @@ TEST_F(StoredConnections, AnEntryMatchesOnAllFourValuesWithItsPasswordInClearOrA
     // A match leaves DefaultIndex on entry 1 even though entry 2 or 3 matched.
     EXPECT_TRUE(lines_match(ftp_dat_lines(), expected));
   }
+}
+
+// 连接 works out the digest that the recording needs (a stored entry's to
+// check, or the new entry's) on a worker thread beside the connect and
+// login: here the work is held until the server has seen the login, which
+// it would never see while the work stood before the connect. Ftp.Dat ends
+// as the recording leaves it, before the click is over.
+TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
+  const std::string digest = platform::protect::password_digest("s3cret");
+  const std::string old_digest = platform::protect::password_digest("old");
+  const std::vector<std::string> head = {"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]",
+                                         "ServerName=127.0.0.1", "UserName=alice"};
+  const std::vector<std::string> entry2 = {"", "[Connect2]", "ServerName=127.0.0.1", "UserName=alice",
+                                           "PassWord=<digest of s3cret>", port_line()};
+  struct Case {
+    const char* what;
+    std::string stored_password;
+    bool appends;
+  } cases[] = {
+      {"the stored digest matches", digest, false},
+      {"the stored digest is of another password", old_digest, true},
+      {"no stored entry agrees: the new entry's digest", "kimo", true},
+  };
+  std::atomic<int> pieces{0};
+  std::atomic<bool> login_seen{true};
+  platform::protect::set_worker_start_hook([&] {
+    ++pieces;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      const auto commands = server_->commands();
+      if (std::find(commands.begin(), commands.end(), "PASS ****") != commands.end()) return;
+      if (std::chrono::steady_clock::now() > deadline) {
+        login_seen = false;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::runtime().reset();
+    server_->clear_commands();
+    pieces = 0;
+    std::vector<std::string> stored = head;
+    stored.push_back("PassWord=" + c.stored_password);
+    stored.push_back(c.stored_password == "kimo" ? "Port=21" : port_line());
+    write_ftp_dat(stored);
+    auto& w = open_and_connect("alice", "s3cret", port_text());
+    EXPECT_TRUE(w.n_ftp->uf_isconnected());
+    EXPECT_EQ(pieces, 1);
+    EXPECT_TRUE(login_seen);
+    std::vector<std::string> expected = stored;
+    if (c.appends) {
+      expected[1] = "Total=2";
+      expected[2] = "DefaultIndex=2";
+      expected.insert(expected.end(), entry2.begin(), entry2.end());
+    }
+    EXPECT_TRUE(lines_match(ftp_dat_lines(), expected));
+    EXPECT_EQ(w.ii_index, c.appends ? 2 : 1);
+    EXPECT_EQ(w.ddlb_ftp->total_items(), c.appends ? 2 : 1);
+  }
+  platform::protect::set_worker_start_hook({});
 }
 
 TEST_F(StoredConnections, ATotalBeyondTheSectionsIsFilledInByTheReadingRule) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "platform/files/new_file.h"
@@ -111,6 +112,45 @@ bool digest_matches(std::string_view stored, std::string_view password) {
                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     return false;
   return crypto_pwhash_str_verify(z.c_str(), password.data(), password.size()) == 0;
+}
+
+namespace {
+
+std::mutex hook_mutex;
+std::function<void()> worker_start_hook;
+
+void worker_started() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(hook_mutex);
+    hook = worker_start_hook;
+  }
+  if (hook) hook();
+}
+
+}  // namespace
+
+void set_worker_start_hook(std::function<void()> hook) {
+  std::lock_guard lock(hook_mutex);
+  worker_start_hook = std::move(hook);
+}
+
+// libsodium maps the digest's memory for each call and unmaps it at the
+// end, so nothing of it outlives the work; the thread ends with it.
+std::future<std::string> password_digest_later(std::string password) {
+  sodium_ready();  // once, on the caller's thread
+  return std::async(std::launch::async, [password = std::move(password)] {
+    worker_started();
+    return password_digest(password);
+  });
+}
+
+std::future<bool> digest_matches_later(std::string stored, std::string password) {
+  sodium_ready();
+  return std::async(std::launch::async, [stored = std::move(stored), password = std::move(password)] {
+    worker_started();
+    return digest_matches(stored, password);
+  });
 }
 
 bool is_protected(std::string_view stored) { return stored.starts_with(kProtectedMark); }

@@ -7,6 +7,8 @@
 //    this user can read) for entries whose password must be recovered.
 #pragma once
 
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,18 @@ std::string password_digest(std::string_view password);
 bool digest_matches(std::string_view stored, std::string_view password);
 // True when `stored` has the shape of a digest made by password_digest.
 bool is_digest(std::string_view stored);
+
+// The same two on a worker thread of their own, so that the caller can go
+// on meanwhile (a connect and login beside the check of a stored entry):
+// the digest's cost (64 MiB and a good part of a second on a slow machine)
+// is paid beside other work, not before it. The work's memory is given back
+// as soon as it is done; the future gives the result, and destroying it
+// waits for the work.
+std::future<std::string> password_digest_later(std::string password);
+std::future<bool> digest_matches_later(std::string stored, std::string password);
+// Tests: runs on the worker thread before each piece of work above (empty
+// for none).
+void set_worker_start_hook(std::function<void()> hook);
 
 // Per-user data protection. The key file is created on first use, readable
 // by its owner only. Empty / nullopt on failure.

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 using namespace platform::protect;
 
@@ -73,4 +75,34 @@ TEST_F(Protect, DamagedOrForeignValuesDoNotUnprotect) {
   // Another user's key cannot read it.
   std::filesystem::remove(key_file_path());
   EXPECT_FALSE(unprotect_text(p).has_value());
+}
+
+namespace {
+
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The digest work on a worker thread gives what the same call gives on the
+// caller's, and the 64 MiB it works in are given back when it is done.
+TEST_F(Protect, DigestWorkOnAWorkerThreadGivesTheSameAndGivesItsMemoryBack) {
+  const std::string stored = password_digest("s3cret");
+  const long before = resident_kib();
+  auto made = password_digest_later("s3cret");
+  auto right = digest_matches_later(stored, "s3cret");
+  auto wrong = digest_matches_later(stored, "other");
+  const std::string digest = made.get();
+  EXPECT_TRUE(digest_matches(digest, "s3cret"));
+  EXPECT_NE(digest, stored);
+  EXPECT_TRUE(right.get());
+  EXPECT_FALSE(wrong.get());
+  EXPECT_FALSE(digest_matches_later("$argon2id$v=19$m=1048576,t=50,p=1$c2FsdHNhbHQ$aGFzaA", "s3cret").get());
+  EXPECT_LT(resident_kib() - before, 16 * 1024) << "KiB still resident after three pieces of 64 MiB work";
 }
