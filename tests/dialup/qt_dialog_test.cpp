@@ -41,7 +41,8 @@ class Steps {
   };
   void add(std::function<bool()> ready, std::function<void()> act) { steps_.push_back({ready, act}); }
   void add(std::function<void()> act) { add([] { return true; }, std::move(act)); }
-  void start() { QTimer::singleShot(20, [this] { tick(); }); }
+  // The steps' own context: a tick still due when the test is over is dropped with it.
+  void start() { QTimer::singleShot(20, &context_, [this] { tick(); }); }
   bool finished() const { return next_ == steps_.size(); }
   std::size_t reached() const { return next_; }
 
@@ -59,6 +60,7 @@ class Steps {
   }
   std::vector<Step> steps_;
   std::size_t next_ = 0;
+  QObject context_;
 };
 
 class QtDialog : public DialupTest {
@@ -177,6 +179,59 @@ TEST_F(QtDialog, IdleAndDialingOffscreenWithTheHotKeys) {
   EXPECT_TRUE(hung_up_idle);
   EXPECT_TRUE(rt::runtime().boxes.shown().empty());
   EXPECT_TRUE(fs::exists(fs::path(SCREENSHOT_DIR) / "qd_phone-idle.png"));
+}
+
+// Where the dialog puts the caret on opening and after every reset, in the
+// telephone number, the hot keys work as well: the edit passes them on.
+TEST_F(QtDialog, TheHotKeysWorkWithTheCaretInTheTelephoneNumber) {
+  phone_dat({"ConnectionName=isp", "Phone=5551234", "User=dialer", "Pass=pw", "AlwaysDial=1"});
+  peer("isp", "wait\n");
+
+  dialup::qd_phone* w = nullptr;
+  auto caret_in_number = [&] {
+    platform::qt::ControlPeer* number = display().control_peer(w->sle_phonebook);
+    return number != nullptr && QApplication::focusWidget() == &number->focus_widget();
+  };
+  std::vector<std::string> seen;
+  Steps steps;
+  steps.add([&] {
+              w = dialup::phone_dialog();
+              QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
+              if (window == nullptr || !window->isVisible()) return false;
+              if (!window->isActiveWindow()) window->activateWindow();
+              return window->isActiveWindow() && caret_in_number();
+            },
+            [&] {
+              w->st_status.set_text("x");
+              press(*w, Qt::Key_F3);  // Hang-up in the idle state: the reset runs again
+            });
+  steps.add([&] { return w->st_status.text() == "准备连接"; },
+            [&] {
+              seen.push_back("F3 reset");
+              ASSERT_TRUE(caret_in_number());
+              press(*w, Qt::Key_F2);
+            });
+  steps.add([&] { return !w->cb_dial.enabled() && w->st_status.text() == "正在连接..."; },
+            [&] {
+              seen.push_back("F2 dialing");
+              press(*w, Qt::Key_F3);
+            });
+  steps.add([&] { return w->cb_dial.enabled() && caret_in_number(); },
+            [&] {
+              seen.push_back("F3 idle");
+              press(*w, Qt::Key_F4);
+            });
+  steps.start();
+  QTimer::singleShot(20000, [&] {
+    if (w != nullptr && w->is_open()) rt::close(*w);
+  });
+
+  dialup::open_phone_dialog();  // a response window: returns once closed
+
+  EXPECT_TRUE(steps.finished()) << "stopped before step " << steps.reached();
+  EXPECT_EQ(seen, (std::vector<std::string>{"F3 reset", "F2 dialing", "F3 idle"}));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->is_open()) << "F4 closed it";
 }
 
 }  // namespace

@@ -43,9 +43,16 @@ EditField::EditField(EditPeer& peer, QWidget* parent) : QLineEdit(parent), peer_
 void EditField::keyPressEvent(QKeyEvent* event) {
   if (rt::Control* c = peer_.control()) forward_key(*c, *event);
   if (peer_.control() == nullptr) return;
+  // A function key means nothing to an edit: after the edit's own key event
+  // it goes on to the window's (the dial-up dialog's F2, F3 and F4 work
+  // with the caret in the telephone number).
+  if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24) {
+    event->ignore();
+    return;
+  }
   QLineEdit::keyPressEvent(event);
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) peer_.raise_modified_if_changed();
-  // An edit keeps its keys: the window's key event is not for them.
+  // An edit keeps its other keys: the window's key event is not for them.
   event->accept();
 }
 

@@ -130,7 +130,12 @@ void Window::set_pointer_position(int16_t x, int16_t y) {
 }
 
 void Window::move_focus_to(Control* control) {
-  if (focused_ == control) return;
+  if (focused_ == control) {
+    // No events, but the display puts the caret back where the runtime has
+    // it (it may have moved off while the control was disabled or hidden).
+    if (control != nullptr) changed(Property::Focus);
+    return;
+  }
   Control* old = focused_;
   focused_ = control;
   if (old != nullptr) {

@@ -124,12 +124,17 @@ TEST_F(InputTest, KeysGoToTheFocusedControlOrTheWindowWithTheirKeyState) {
   widget(w.cb_lj).setFocus(Qt::TabFocusReason);
   QTest::keyClick(&widget(w.cb_lj), Qt::Key_F2);
   EXPECT_EQ(w.log.back(), "w_test key 113");
-  // An edit keeps its keys.
+  // An edit keeps its keys, but a function key goes on to the window.
   QLineEdit& server = peer_as<qt::EditPeer>(w.sle_server).field();
   server.setFocus(Qt::TabFocusReason);
   const std::size_t before = w.log.size();
+  QTest::keyClick(&server, Qt::Key_Left);
+  QTest::keyClick(&server, Qt::Key_Escape);
+  QTest::keyClick(&server, Qt::Key_A);
+  for (std::size_t i = before; i < w.log.size(); ++i) EXPECT_EQ(w.log[i].rfind("w_test key", 0), std::string::npos);
   QTest::keyClick(&server, Qt::Key_F3);
-  for (std::size_t i = before; i < w.log.size(); ++i) EXPECT_NE(w.log[i], "w_test key 114");
+  EXPECT_EQ(w.log.back(), "w_test key 114");
+  EXPECT_EQ(w.sle_server.text(), "127.0.0.a1");
   // KeyDown sees the key and Shift while the list's key event runs, and
   // neither once they are released.
   QTest::keyClick(&widget(w.dw_local), Qt::Key_Down, Qt::ShiftModifier);
