@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,18 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 5000) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
+}
+
+// The colours a widget draws other than its background (its top-left
+// pixel): the ink of a label's text, which the bitmap fonts draw unsmoothed.
+inline std::set<QRgb> ink_of(QWidget& widget) {
+  const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb background = image.pixel(0, 0);
+  std::set<QRgb> ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != background) ink.insert(image.pixel(x, y));
+  return ink;
 }
 
 // The menu or the modal box that is open, if any.

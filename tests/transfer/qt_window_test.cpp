@@ -72,6 +72,11 @@ TEST_F(QtWindow, OpensAndConnectsByRealInput) {
   EXPECT_EQ(dynamic_cast<QLineEdit&>(field(*w.sle_server)).text(), "127.0.0.1");
   EXPECT_EQ(widget(*w.st_7).palette().color(QPalette::WindowText), QColor(255, 0, 0));
   EXPECT_EQ(widget(*w.st_info).palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  // All three are disabled: the status line and its label keep their own
+  // colours, a label in the window-text colour is greyed.
+  EXPECT_EQ(ink_of(widget(*w.st_info)), std::set<QRgb>{qRgb(0, 128, 0)});
+  EXPECT_EQ(ink_of(widget(*w.st_7)), std::set<QRgb>{qRgb(255, 0, 0)});
+  EXPECT_EQ(ink_of(widget(*w.st_1)), std::set<QRgb>{qRgb(128, 128, 128)});
   EXPECT_EQ(colour_at_middle_of(w, *w.st_bar), qt::to_qcolor(kWindowColour)) << "the splitter at rest";
   // The drive list shows what the runtime holds: no drive until one is
   // chosen or the caption is double-clicked.

@@ -6,6 +6,7 @@
 #include "platform/qt/borders.h"
 #include "platform/qt/text_colours.h"
 #include "platform/qt/units.h"
+#include "platform/runtime/colour.h"
 
 namespace platform::qt {
 
@@ -27,7 +28,11 @@ void StaticTextPeer::apply(rt::Property property) {
       setAlignment(to_top_alignment(c.alignment()));
       break;
     case rt::Property::TextColour:
-      set_text_colour(*this, c.text_colour(), true);
+      // Disabled, a label in the window-text colour is drawn greyed, as the
+      // platform draws disabled text; one that its design gives a colour of
+      // its own (the transfer window's green status line and red label)
+      // keeps that colour.
+      set_text_colour(*this, c.text_colour(), c.text_colour() != rt::Colour::WindowText);
       break;
     case rt::Property::BackColour:
       fill_background(c.back_colour());

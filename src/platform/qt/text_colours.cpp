@@ -10,7 +10,7 @@ void set_text_colour(QWidget& widget, int32_t colour, bool also_when_disabled) {
   for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
     p.setColor(QPalette::Active, role, c);
     p.setColor(QPalette::Inactive, role, c);
-    if (also_when_disabled) p.setColor(QPalette::Disabled, role, c);
+    p.setColor(QPalette::Disabled, role, also_when_disabled ? c : classic_palette().color(QPalette::Disabled, role));
   }
   widget.setPalette(p);
 }

@@ -1,6 +1,6 @@
-// A control's text colour on a widget's palette, the same whether the
-// control is enabled or not (the runtime draws disabled labels in their
-// own colour).
+// A control's text colour on a widget's palette. A disabled control shows
+// the classic palette's disabled text unless `also_when_disabled` says its
+// own colour stays.
 #pragma once
 
 #include <QWidget>

@@ -64,8 +64,12 @@ TEST_F(QtXz, OpensConnectedAndARealDoubleClickEntersAFolder) {
   EXPECT_TRUE(widget(*w.dw_local).isVisible());
   auto& status = dynamic_cast<QLabel&>(widget(*w.st_info));
   EXPECT_TRUE(status.isVisible());
-  EXPECT_FALSE(status.isEnabled()) << "drawn as disabled text";
+  EXPECT_FALSE(status.isEnabled());
   EXPECT_EQ(status.text(), "已成功地连接到服务器端");
+  // The status line and its label are drawn as disabled text: greyed.
+  const std::set<QRgb> grey = {qRgb(128, 128, 128)};
+  EXPECT_EQ(ink_of(status), grey);
+  EXPECT_EQ(ink_of(widget(*w.st_7)), grey);
   EXPECT_EQ(dynamic_cast<QLineEdit&>(field(*w.gb_1)).text(), "服务器端： FTP默认站点/文件管理/B2/A1");
   EXPECT_FALSE(widget(*w.cb_upload).isVisible());
   save_screenshot(w, "w_xz-connected");
