@@ -7,11 +7,17 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 using platform::ras::detail::error_for_exit;
 using platform::ras::detail::error_for_exit_code;
+using platform::ras::detail::state_for_line;
+using platform::ras::detail::steps_between;
+using States = std::vector<uint32_t>;
 
 // A wait status as waitpid() gives it.
 int exited(int code) { return W_EXITCODE(code, 0); }
@@ -63,6 +69,52 @@ TEST(PppdExit, EveryStatusHasItsError) {
   }
   // Reaped elsewhere, so the status is lost: whatever the status word holds.
   for (const int status : {exited(0), exited(5), killed(SIGTERM)}) EXPECT_EQ(error_for_exit(false, status), 635u);
+}
+
+TEST(PppdProgress, LinesGiveStates) {
+  struct Row {
+    std::string line;
+    std::optional<uint32_t> state;
+  } rows[] = {
+      {"pppd 2.5.0 started by alice, uid 1000", 2},
+      {"Serial connection established.", 3},
+      {"Using interface ppp0", 4},
+      {"Connect: ppp0 <--> /dev/ttyS0", 5},
+      {"CHAP authentication succeeded", 14},
+      {"PAP authentication succeeded", 14},
+      {"local  IP address 10.64.64.64", 8192},
+      {"CHAP authentication failed", std::nullopt},
+      {"remote IP address 10.112.112.112", std::nullopt},
+      {"Modem hangup", std::nullopt},
+      {"Connect script failed", std::nullopt},
+      {"Connection terminated.", std::nullopt},
+      {"pppd 2.4.9", std::nullopt},
+  };
+  for (const Row& row : rows) EXPECT_EQ(state_for_line(row.line), row.state) << row.line;
+}
+
+// States move forward only; a jump reports the device states it skipped
+// (a pty link has no serial line) but never Authenticated unless pppd said so.
+TEST(PppdProgress, StepsBetweenStates) {
+  struct Row {
+    uint32_t from, to;
+    States steps;
+  } rows[] = {
+      {0, 1, {1}},
+      {0, 2, {1, 2}},
+      {2, 5, {3, 4, 5}},
+      {2, 8192, {3, 4, 5, 8192}},  // no authentication line: no 14
+      {5, 14, {14}},
+      {0, 14, {1, 2, 3, 4, 5, 14}},
+      {14, 8192, {8192}},
+      {5, 5, {}},
+      {8192, 5, {}},   // never back
+      {2, 8193, {}},   // Disconnected is not on the way
+  };
+  for (const Row& row : rows) {
+    const auto steps = steps_between(row.from, row.to);
+    EXPECT_EQ(States(steps.states, steps.states + steps.count), row.steps) << row.from << " to " << row.to;
+  }
 }
 
 }  // namespace
