@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,6 +150,26 @@ TEST_F(PeersTest, FollowWhatScriptsChange) {
   // ...raises no resize: only the person's resizing does.
   EXPECT_EQ(w.resizes, 1);
   save_screenshot(w, "test_window_changed");
+}
+
+// What the person sees of a password field: a mask that tells nothing of
+// the characters, only their number; the same field in clear shows them.
+TEST_F(PeersTest, APasswordFieldShowsOnlyAMask) {
+  TestWindow& w = open_test_window();
+  QLineEdit& field = peer_as<qt::EditPeer>(w.sle_pass).field();
+  const auto drawn = [&](const std::string& text) {
+    w.sle_pass.set_text(text);
+    field.clearFocus();  // no caret in the picture
+    return widget(w.sle_pass).grab().toImage();
+  };
+  ASSERT_TRUE(w.sle_pass.password());
+  const QImage masked = drawn("abc123");
+  EXPECT_EQ(drawn("xyz789"), masked) << "the same mask for other characters";
+  EXPECT_NE(drawn("abc1234"), masked) << "one more character, one more mark";
+  w.sle_pass.set_password(false);
+  const QImage clear = drawn("abc123");
+  EXPECT_NE(clear, masked);
+  EXPECT_NE(drawn("xyz789"), clear);
 }
 
 TEST_F(PeersTest, PicturesAreFoundInTheCurrentFolderFirst) {
