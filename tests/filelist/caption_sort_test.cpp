@@ -61,6 +61,9 @@ TEST_F(CaptionSort, TheWindowsOwnSortLeavesTheDirectionAlone) {
   dw_remote.Sort();
   EXPECT_EQ(names(), (std::vector<std::string>{"..", "docs", "c.txt", "b.txt", "a.txt"}));
   EXPECT_TRUE(dw_remote.ib_sort);
+  // What the person sees of it: the next caption click sorts ascending.
+  click_caption("filename");
+  EXPECT_EQ(names(), (std::vector<std::string>{"..", "a.txt", "b.txt", "c.txt", "docs"}));
 }
 
 TEST_F(CaptionSort, ACaptionOfNoColumnSortsNothing) {
@@ -72,6 +75,9 @@ TEST_F(CaptionSort, ACaptionOfNoColumnSortsNothing) {
     EXPECT_EQ(names(), before) << dwo;
     EXPECT_FALSE(dw_remote.ib_sort) << dwo;
   }
+  // The next click on a real caption is still the first: descending.
+  click_caption("filename");
+  EXPECT_EQ(names(), (std::vector<std::string>{"docs", "c.txt", "b.txt", "a.txt", ".."}));
 }
 
 TEST_F(CaptionSort, FoldersShowInRedAndFilesInBlack) {
