@@ -7,12 +7,12 @@ namespace ftp {
 
 namespace {
 
-win32_find_data from_remote(const platform::wininet::FindData& d) {
+win32_find_data from_remote(platform::wininet::FindData&& d) {
   win32_find_data r;
   r.dwfileattributes = d.attributes;
   r.nfilesizehigh = static_cast<uint32_t>(d.size >> 32);
   r.nfilesizelow = static_cast<uint32_t>(d.size);
-  r.cfilename = d.name;
+  r.cfilename = std::move(d.name);
   // Records show times on this machine's clock. A LIST time is already a
   // clock reading, so it is kept as it reads; an MLSD time is UTC.
   uint64_t t = d.last_write_time;
@@ -26,14 +26,14 @@ win32_find_data from_remote(const platform::wininet::FindData& d) {
 uint32_t remote_find_first(uint32_t connection, const std::string& mask, win32_find_data& data) {
   auto result = platform::wininet::ftp_find_first_file(connection, mask);
   if (result.find == 0 || !result.entry) return 0;
-  data = from_remote(*result.entry);
+  data = from_remote(std::move(*result.entry));
   return result.find;
 }
 
 bool remote_find_next(uint32_t find, win32_find_data& data) {
   auto entry = platform::wininet::internet_find_next_file(find);
   if (!entry) return false;
-  data = from_remote(*entry);
+  data = from_remote(std::move(*entry));
   return true;
 }
 

@@ -45,6 +45,11 @@ bool glob(const std::vector<char32_t>& mask, const std::vector<char32_t>& name) 
 
 }  // namespace
 
+bool mask_matches_every_name(std::string_view mask) {
+  if (mask.ends_with(".*")) mask.remove_suffix(2);
+  return !mask.empty() && mask.find_first_not_of('*') == std::string_view::npos;
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
   if (mask.empty()) return false;
   auto name_chars = characters(name);

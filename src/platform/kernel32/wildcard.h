@@ -9,4 +9,8 @@ namespace platform::kernel32 {
 
 bool mask_matches(std::string_view mask, std::string_view name);
 
+// True for the masks that match every name ("*", "*.*", "**.*" ...), so a
+// caller can tell once instead of matching each name.
+bool mask_matches_every_name(std::string_view mask);
+
 }  // namespace platform::kernel32

@@ -221,6 +221,7 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
   // Each line is parsed as soon as it is whole, and only the entries that
   // can be used are kept, in the compact store.
   const std::size_t memory_limit = options_.listing_memory_limit;
+  const bool every_name = mask_matches_every_name(mask);
   bool held = true;
   auto keep = [&](ListingEntry&& e) {
     if (!held) return;
@@ -233,7 +234,7 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
       if (!decoded) return;
       name = *decoded;
     }
-    if (!is_safe_entry_name(name) || !matches_mask(name, mask)) return;
+    if (!is_safe_entry_name(name) || (!every_name && !matches_mask(name, mask))) return;
     listing.entries.add(name, e.is_folder, e.is_folder ? 0 : e.size, e.modified.value_or(0), e.modified_is_utc);
     if (memory_limit != 0 && listing.entries.bytes_held() > memory_limit) held = false;
   };

@@ -4,7 +4,10 @@ namespace platform::wininet {
 
 bool is_safe_raw_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\0\r\n", 4)) == std::string_view::npos;
+  for (const char c : name) {
+    if (c == '/' || c == '\0' || c == '\r' || c == '\n') return false;
+  }
+  return true;
 }
 
 bool is_safe_entry_name(std::string_view name) {

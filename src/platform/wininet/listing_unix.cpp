@@ -22,8 +22,11 @@ struct Token {
   std::size_t end = 0;  // offset just past the token in the line
 };
 
-std::vector<Token> split_tokens(std::string_view line) {
-  std::vector<Token> tokens;
+// The tokens go into a buffer that each thread keeps from line to line, so
+// a listing does not allocate for every line.
+const std::vector<Token>& split_tokens(std::string_view line) {
+  thread_local std::vector<Token> tokens;
+  tokens.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -122,7 +125,7 @@ std::optional<uint64_t> recent_past(int month, int day, int hour, int minute, co
 
 std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::DateTime& now_utc) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::vector<Token> tokens = split_tokens(line);
+  const std::vector<Token>& tokens = split_tokens(line);
   if (tokens.size() < 6 || !permissions_token(tokens[0].text)) return std::nullopt;
   const char kind = tokens[0].text[0];
 

@@ -4,6 +4,10 @@
 
 namespace platform::wininet {
 
+bool mask_matches_every_name(std::string_view mask) {
+  return mask.empty() || kernel32::mask_matches_every_name(mask);
+}
+
 bool matches_mask(std::string_view name, std::string_view mask) {
   if (mask.find('/') != std::string_view::npos || mask.find('\\') != std::string_view::npos) return false;
   if (mask.empty()) return true;

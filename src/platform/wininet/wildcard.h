@@ -12,5 +12,7 @@ namespace platform::wininet {
 // trailing ".*" also matches a name without an extension, and an empty mask
 // matches everything. A mask holding "/" or "\" (a path) matches nothing.
 bool matches_mask(std::string_view name, std::string_view mask);
+// True when the mask matches every name: no name needs to be matched.
+bool mask_matches_every_name(std::string_view mask);
 
 }  // namespace platform::wininet

@@ -45,6 +45,11 @@ TEST(Text, PositionsAndSubstrings) {
 TEST(Text, DateTimeRoundTrip) {
   DateTime dt{2026, 2, 28, 23, 5, 9};
   EXPECT_EQ(format_datetime(dt), "2026.02.28 23:05:09");
+  // Zero-padded to its widths at the ends of the file-time range, wider when a field needs it.
+  EXPECT_EQ(format_datetime({1601, 1, 1, 0, 0, 0}), "1601.01.01 00:00:00");
+  EXPECT_EQ(format_datetime({9999, 12, 31, 23, 59, 59}), "9999.12.31 23:59:59");
+  EXPECT_EQ(format_datetime({5, 1, 2, 3, 4, 5}), "0005.01.02 03:04:05");
+  EXPECT_EQ(format_datetime({30828, 9, 14, 2, 48, 5}), "30828.09.14 02:48:05");
   EXPECT_EQ(parse_datetime("2026.02.28 23:05:09"), dt);
   EXPECT_EQ(parse_datetime("2024.02.29"), (DateTime{2024, 2, 29, 0, 0, 0}));
   for (const char* bad : {"", "2023.02.29 00:00:00", "2026.13.01", "2026.01.01 24:00:00", "2026.01.01 x",
