@@ -12,12 +12,19 @@ namespace platform::wininet {
 
 namespace {
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Compares s with a lower-case word, ignoring the case of ASCII letters in s.
+bool is_word(std::string_view s, std::string_view lower_word) {
+  if (s.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (lower(s[i]) != lower_word[i]) return false;
   }
-  return out;
+  return true;
+}
+
+bool starts_with_word(std::string_view s, std::string_view lower_word) {
+  return s.size() >= lower_word.size() && is_word(s.substr(0, lower_word.size()), lower_word);
 }
 
 template <typename T>
@@ -52,7 +59,7 @@ std::optional<ListingEntry> parse_mlsd_line(std::string_view line) {
   entry.name = std::string(line.substr(space + 1));
   if (!is_safe_raw_name(entry.name)) return std::nullopt;
 
-  std::string type;
+  std::string_view type;
   std::optional<uint64_t> size;
   while (!facts.empty()) {
     const std::size_t semi = facts.find(';');
@@ -61,23 +68,23 @@ std::optional<ListingEntry> parse_mlsd_line(std::string_view line) {
     if (fact.empty()) continue;
     const std::size_t eq = fact.find('=');
     if (eq == std::string_view::npos || eq == 0) return std::nullopt;
-    const std::string key = lower_ascii(fact.substr(0, eq));
+    const std::string_view key = fact.substr(0, eq);
     const std::string_view value = fact.substr(eq + 1);
-    if (key == "type") {
-      type = lower_ascii(value);
-    } else if (key == "size") {
+    if (is_word(key, "type")) {
+      type = value;
+    } else if (is_word(key, "size")) {
       size = parse_number<uint64_t>(value);
-    } else if (key == "modify") {
+    } else if (is_word(key, "modify")) {
       entry.modified = parse_mlsd_time(value);
       entry.modified_is_utc = entry.modified.has_value();
     }
   }
 
-  if (type == "dir") {
+  if (is_word(type, "dir")) {
     entry.is_folder = true;
-  } else if (type == "file" || type.empty()) {
+  } else if (is_word(type, "file") || type.empty()) {
     entry.size = size.value_or(0);
-  } else if (type.starts_with("os.unix=slink") || type.starts_with("os.unix=symlink")) {
+  } else if (starts_with_word(type, "os.unix=slink") || starts_with_word(type, "os.unix=symlink")) {
     entry.is_link = true;
     entry.size = size.value_or(0);
   } else {
