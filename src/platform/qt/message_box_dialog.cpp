@@ -1,8 +1,13 @@
 #include "platform/qt/message_box_dialog.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <vector>
 
 namespace platform::qt {
@@ -41,6 +46,33 @@ ButtonLook look_of(rt::Answer answer) {
   return {"确定", QMessageBox::AcceptRole};
 }
 
+// A text the box can always wrap: a stretch with no place to break a line
+// (a long server name or path) that is wider than a box may be gets a
+// zero-width break opportunity between its characters, so it wraps at the
+// box's edge instead of running past it. Everything else stays as it is.
+QString wrappable(const QString& text, const QFont& font, int widest) {
+  const QFontMetrics metrics(font);
+  QString out;
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  qsizetype from = 0;
+  for (qsizetype to = lines.toNextBoundary(); to != -1; to = lines.toNextBoundary()) {
+    const QString piece = text.mid(from, to - from);
+    if (metrics.horizontalAdvance(piece) <= widest) {
+      out += piece;
+    } else {
+      QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, piece);
+      qsizetype start = 0;
+      for (qsizetype end = characters.toNextBoundary(); end != -1; end = characters.toNextBoundary()) {
+        if (start > 0) out += QChar(0x200B);
+        out += piece.mid(start, end - start);
+        start = end;
+      }
+    }
+    from = to;
+  }
+  return out;
+}
+
 }  // namespace
 
 QString message_box_button_name(int number) { return QStringLiteral("button%1").arg(number); }
@@ -49,8 +81,12 @@ int16_t run_message_box(const rt::MessageBoxRequest& request, QWidget* parent) {
   QMessageBox box(parent);
   box.setObjectName(QStringLiteral("message_box"));
   box.setWindowTitle(QString::fromStdString(request.title));
-  box.setText(QString::fromStdString(request.text));
   box.setTextFormat(Qt::PlainText);
+  // Qt widens a box's text up to half the screen (500 pixels at most)
+  // before it wraps; a stretch wider than that must be breakable.
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const int widest = screen != nullptr ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+  box.setText(wrappable(QString::fromStdString(request.text), box.font(), widest));
   box.setIcon(to_qicon(request.icon));
   box.setWindowModality(Qt::ApplicationModal);
 

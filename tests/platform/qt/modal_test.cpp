@@ -3,9 +3,11 @@
 // (modal until closed), and the runtime's timers and posted work driven
 // from the Qt event loop.
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <thread>
 
@@ -139,6 +141,39 @@ TEST_F(ModalTest, MessageBoxesShowTheRuntimesIconButtonsAndDefault) {
   QTest::mouseClick(&widget(w.cb_lj), Qt::LeftButton);
   EXPECT_EQ(icon, QMessageBox::Information);
   EXPECT_EQ(w.log.back(), "answer 1");
+}
+
+// A text wider than the screen allows (a server name of 300 characters
+// without a blank) wraps inside the box instead of running off its edge.
+TEST_F(ModalTest, AMessageBoxWrapsATextTooWideForTheScreen) {
+  TestWindow& w = open_test_window();
+  const std::string server = std::string(120, 'a') + ".example-" + std::string(170, 'b') + ".cn";
+  const std::string text = "不能连接主机 " + server + " 。";
+  w.cb_lj.on("clicked", [&] { rt::message_box("提示", text); });
+  QRect screen, box_area, label_area, ink;
+  QString shown;
+  int line = 0;
+  when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    screen = box->screen()->availableGeometry();
+    box_area = box->frameGeometry();
+    label_area = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+    shown = label->text();
+    line = label->fontMetrics().height();
+    // Where the label's text is drawn, lines wrapped at its width.
+    ink = label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap | label->alignment(), shown);
+    QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
+    box->grab().save(QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_long_text.png"));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  QTest::mouseClick(&widget(w.cb_lj), Qt::LeftButton);
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(screen.contains(box_area)) << "the box fits on the screen";
+  EXPECT_LE(ink.width(), label_area.width()) << "no line runs past the label's edge";
+  EXPECT_GE(ink.height(), 3 * line) << "the name wraps over several lines";
+  EXPECT_EQ(shown.remove(QChar(0x200B)).toStdString(), text) << "every character is shown";
+  EXPECT_EQ(rt::runtime().boxes.last()->text, text);
 }
 
 TEST_F(ModalTest, AResponseWindowIsModalUntilItCloses) {
