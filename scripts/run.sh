@@ -2,8 +2,9 @@
 # Builds the host program and opens the transfer window against a demo FTP
 # server on loopback, so a newcomer sees a working connection at once.
 #   scripts/run.sh            the demo
-#   scripts/run.sh --plain    just the program, in the current folder (arguments after it go to ftpwin)
+#   scripts/run.sh --plain    just the program, in the folder it is called from (arguments after it go to ftpwin)
 set -euo pipefail
+caller="$PWD"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 scripts/install-deps.sh
@@ -13,6 +14,8 @@ program="$top/build/src/host/ftpwin"
 
 if [ "${1:-}" = "--plain" ]; then
   shift
+  # The local pane shows, and Ftp.Dat is kept in, the folder we were called from.
+  cd "$caller"
   exec "$program" "$@"
 fi
 

@@ -1,15 +1,25 @@
 #include "platform/qt/pictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
 namespace platform::qt {
 
+QString installed_asset_folder(const QString& program_folder) {
+  return QDir::cleanPath(QDir(program_folder).filePath(QStringLiteral(FTPW_ASSETS_FROM_PROGRAM)));
+}
+
 QString asset_folder() {
   // A packaged program may move its pictures; the environment says where.
   const QByteArray moved = qgetenv("FTPW_ASSET_DIR");
-  return moved.isEmpty() ? QStringLiteral(FTPW_ASSET_DIR) : QString::fromLocal8Bit(moved);
+  if (!moved.isEmpty()) return QString::fromLocal8Bit(moved);
+  if (QCoreApplication::instance() != nullptr) {
+    const QString installed = installed_asset_folder(QCoreApplication::applicationDirPath());
+    if (QFileInfo(installed).isDir()) return installed;
+  }
+  return QStringLiteral(FTPW_ASSET_DIR);
 }
 
 QString find_picture(std::string_view name) {

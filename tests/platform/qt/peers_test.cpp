@@ -197,6 +197,13 @@ TEST_F(PeersTest, PicturesAreFoundInTheCurrentFolderFirst) {
   ASSERT_TRUE(QDir::setCurrent(before));
 }
 
+TEST_F(PeersTest, AnInstalledProgramsPicturesLieBesideIt) {
+  EXPECT_EQ(qt::installed_asset_folder("/opt/ftpwin/bin"), QString("/opt/ftpwin/share/ftpwin"));
+  EXPECT_EQ(qt::installed_asset_folder("/usr/local/bin/"), QString("/usr/local/share/ftpwin"));
+  // This test program is not installed: the source tree's pictures.
+  EXPECT_TRUE(QFileInfo(QDir(qt::asset_folder()).filePath("dial.bmp")).isFile());
+}
+
 TEST_F(PeersTest, ChineseFacesAreDrawnWithTheInstalledFonts) {
   const QFontInfo song(qt::to_qfont(rt::Font{}));
   EXPECT_TRUE(song.family().contains("UMing")) << song.family().toStdString();
