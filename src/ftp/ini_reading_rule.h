@@ -3,7 +3,10 @@
 // so every key the library reads is in the file after its first read.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/profile/profile.h"
 
 namespace ftp {
 
@@ -11,5 +14,37 @@ namespace ftp {
 // cannot be created.
 std::string read_ini_key(const std::string& file, const std::string& section, const std::string& key,
                          const std::string& default_value);
+
+// Many reads of one file under the rule, and writes of its keys, with the
+// file read once and written back once: by finish() or at the end of the
+// object's life. What the file holds afterwards is what the same reads and
+// writes made key by key leave in it.
+//
+//   ftp::IniReading ini("Ftp.Dat");
+//   std::string total = ini.read("Option", "Total", "1");
+//   ini.write("Option", "DefaultIndex", "2");
+//   // written here
+class IniReading {
+ public:
+  explicit IniReading(std::string file);
+  ~IniReading();
+  IniReading(const IniReading&) = delete;
+  IniReading& operator=(const IniReading&) = delete;
+
+  // The key's value under the reading rule. Until the file exists, every
+  // read first tries to create it, and one that cannot shows the box and
+  // gives "".
+  std::string read(const std::string& section, const std::string& key, const std::string& default_value);
+  // Sets a key as the profile writer does; false when the value is refused.
+  bool write(const std::string& section, const std::string& key, const std::string& value);
+  // Writes what the reads and writes changed, now.
+  void finish();
+
+ private:
+  bool open();
+
+  std::string file_;
+  std::optional<platform::profile::ProfileFile> profile_;
+};
 
 }  // namespace ftp

@@ -45,22 +45,46 @@ std::string nvo_ftp::uf_cutstring(std::string_view as_string, std::string_view a
   return std::string(at == std::string_view::npos ? as_string : as_string.substr(0, at));
 }
 
-std::string read_ini_key(const std::string& file, const std::string& section, const std::string& key,
-                         const std::string& default_value) {
-  if (!platform::kernel32::file_exists(file)) {
-    int fileno = platform::kernel32::file_open_append(file);
+IniReading::IniReading(std::string file) : file_(std::move(file)) {}
+
+IniReading::~IniReading() { finish(); }
+
+bool IniReading::open() {
+  if (profile_) return true;
+  if (!platform::kernel32::file_exists(file_)) {
+    int fileno = platform::kernel32::file_open_append(file_);
     if (fileno <= 0) {
       show_notice("文件不能被创建，请与管理员联系。");
-      return {};
+      return false;
     }
     platform::kernel32::file_close(fileno);
   }
-  std::string value = platform::profile::get_profile_string(file, section, key, kMissingValue);
+  profile_.emplace(file_);
+  return true;
+}
+
+std::string IniReading::read(const std::string& section, const std::string& key, const std::string& default_value) {
+  if (!open()) return {};
+  std::string value = profile_->value(section, key).value_or(std::string(kMissingValue));
   if (value == kMissingValue) {
-    platform::profile::set_profile_string(file, section, key, default_value);
+    profile_->set_value(section, key, default_value);
     value = default_value;
   }
   return value;
+}
+
+bool IniReading::write(const std::string& section, const std::string& key, const std::string& value) {
+  if (!profile_) profile_.emplace(file_);
+  return profile_->set_value(section, key, value);
+}
+
+void IniReading::finish() {
+  if (profile_) profile_->save();
+}
+
+std::string read_ini_key(const std::string& file, const std::string& section, const std::string& key,
+                         const std::string& default_value) {
+  return IniReading(file).read(section, key, default_value);
 }
 
 std::string nvo_ftp::uf_readini(const std::string& as_filename, const std::string& as_section,

@@ -2,6 +2,7 @@
 // recording a connection that matches none, and the stored-server list.
 #include <vector>
 
+#include "ftp/ini_reading_rule.h"
 #include "platform/profile/profile.h"
 #include "platform/protect/protect.h"
 #include "platform/text/text.h"
@@ -14,9 +15,32 @@ namespace text = platform::text;
 namespace protect = platform::protect;
 using platform::profile::set_profile_string;
 
+// Ftp.Dat is read once, and written back once, for each of wf_load and
+// wf_setconnect, however many keys they read: key by key, a file of
+// thousands of entries took minutes to open a window. The file is left as
+// the reading rule and the writes leave it key by key.
+template <class Steps>
+bool transfer_window::with_ftp_dat(Steps steps) {
+  if (ftp_dat_) return steps();
+  ftp::IniReading file(ftp_dat::kFile);
+  ftp_dat_ = &file;
+  const bool done = steps();
+  ftp_dat_ = nullptr;
+  return done;
+}
+
 std::string transfer_window::read_ftp_dat(const std::string& section, const char* key, const char* default_value) {
   finish_stored_entries();
-  return n_ftp->uf_readini(ftp_dat::kFile, section, key, default_value);
+  if (!ftp_dat_) return n_ftp->uf_readini(ftp_dat::kFile, section, key, default_value);
+  return ftp_dat_->read(section, key, default_value);
+}
+
+void transfer_window::write_ftp_dat(const std::string& section, const char* key, const std::string& value) {
+  if (!ftp_dat_) {
+    set_profile_string(ftp_dat::kFile, section, key, value);
+    return;
+  }
+  ftp_dat_->write(section, key, value);
 }
 
 void transfer_window::take_connection_values() {
@@ -27,6 +51,13 @@ void transfer_window::take_connection_values() {
 }
 
 void transfer_window::wf_load() {
+  with_ftp_dat([this] {
+    load_entries();
+    return true;
+  });
+}
+
+void transfer_window::load_entries() {
   ii_total = ftp_dat::entry_count(read_ftp_dat(ftp_dat::kOption, ftp_dat::kTotal, ftp_dat::kDefaultTotal));
   ii_index = text::to_integer(read_ftp_dat(ftp_dat::kOption, ftp_dat::kDefaultIndex, ftp_dat::kDefaultDefaultIndex));
   ddlb_ftp->reset();
@@ -56,26 +87,29 @@ std::vector<transfer_window*>& windows_with_pending_entries() {
 }  // namespace
 
 void transfer_window::match_or_record(int32_t first, bool beside) {
-  for (int32_t n = first; n <= ii_total; ++n) {
-    std::string stored;
-    const EntryMatch match = entry_matches(n, stored);
-    if (match == EntryMatch::yes) return;
-    if (match == EntryMatch::digest) {
-      if (beside) {
-        pending_entry_ = PendingEntry{n, protect::digest_matches_later(stored, is_password), {}};
-        windows_with_pending_entries().push_back(this);
-        return;
+  const bool recorded = with_ftp_dat([&] {
+    for (int32_t n = first; n <= ii_total; ++n) {
+      std::string stored;
+      const EntryMatch match = entry_matches(n, stored);
+      if (match == EntryMatch::yes) return false;
+      if (match == EntryMatch::digest) {
+        if (beside) {
+          pending_entry_ = PendingEntry{n, protect::digest_matches_later(stored, is_password), {}};
+          windows_with_pending_entries().push_back(this);
+          return false;
+        }
+        if (protect::digest_matches(stored, is_password)) return false;
       }
-      if (protect::digest_matches(stored, is_password)) return;
     }
-  }
-  const auto m = static_cast<int16_t>(ii_total + 1);
-  if (beside && values_.password_form == ftp_dat::PasswordForm::Digest) {
-    pending_entry_ = PendingEntry{m, {}, protect::password_digest_later(is_password)};
-    windows_with_pending_entries().push_back(this);
-    return;
-  }
-  if (record_entry(m, ftp_dat::stored_password(is_password, values_.password_form))) wf_load();
+    const auto m = static_cast<int16_t>(ii_total + 1);
+    if (beside && values_.password_form == ftp_dat::PasswordForm::Digest) {
+      pending_entry_ = PendingEntry{m, {}, protect::password_digest_later(is_password)};
+      windows_with_pending_entries().push_back(this);
+      return false;
+    }
+    return record_entry(m, ftp_dat::stored_password(is_password, values_.password_form));
+  });
+  if (recorded) wf_load();
 }
 
 // A window destroyed without closing drops its pending work (its future
@@ -123,12 +157,12 @@ bool transfer_window::record_entry(int16_t m, const std::string& password) {
   ii_index = m;
   const std::string number = std::to_string(m);
   const std::string section = ftp_dat::connect_section(m);
-  set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kTotal, number);
-  set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kDefaultIndex, number);
-  set_profile_string(ftp_dat::kFile, section, ftp_dat::kServerName, is_servername);
-  set_profile_string(ftp_dat::kFile, section, ftp_dat::kUserName, is_username);
-  set_profile_string(ftp_dat::kFile, section, ftp_dat::kPassWord, password);
-  set_profile_string(ftp_dat::kFile, section, ftp_dat::kPort, std::to_string(ii_port));
+  write_ftp_dat(ftp_dat::kOption, ftp_dat::kTotal, number);
+  write_ftp_dat(ftp_dat::kOption, ftp_dat::kDefaultIndex, number);
+  write_ftp_dat(section, ftp_dat::kServerName, is_servername);
+  write_ftp_dat(section, ftp_dat::kUserName, is_username);
+  write_ftp_dat(section, ftp_dat::kPassWord, password);
+  write_ftp_dat(section, ftp_dat::kPort, std::to_string(ii_port));
   return true;
 }
 

@@ -30,6 +30,7 @@
 
 #include "filelist/m_popup.h"
 #include "filelist/uo_datawindow.h"
+#include "ftp/ini_reading_rule.h"
 #include "ftp/nvo_ftp.h"
 #include "ftp/uo_ftp.h"
 #include "platform/runtime/runtime.h"
@@ -230,8 +231,16 @@ class transfer_window : public rt::Window {
   const WindowValues& window_values() const { return values_; }
 
  private:
+  // Runs `steps` (returning bool) with Ftp.Dat read once and written back
+  // once at their end, however many keys they read and write.
+  template <class Steps>
+  bool with_ftp_dat(Steps steps);
+  // wf_load's steps.
+  void load_entries();
   // Reads a key of Ftp.Dat through the INI reading rule.
   std::string read_ftp_dat(const std::string& section, const char* key, const char* default_value);
+  // Writes a key of Ftp.Dat.
+  void write_ftp_dat(const std::string& section, const char* key, const std::string& value);
   // The match test of one stored entry against the connection values.
   enum class EntryMatch { no, yes, digest };  // digest: only a digest check can tell
   EntryMatch entry_matches(int32_t n, std::string& stored_password);
@@ -277,6 +286,7 @@ class transfer_window : public rt::Window {
     std::future<std::string> digest;
   };
   std::optional<PendingEntry> pending_entry_;
+  ftp::IniReading* ftp_dat_ = nullptr;  // Ftp.Dat while wf_load or wf_setconnect reads it
 };
 
 template <class Script>

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ftp/ini_reading_rule.h"
 #include "ftp/nvo_ftp.h"
 #include "in_temp_folder.h"
+#include "platform/profile/profile.h"
 #include "platform/text/text.h"
+#include "support/file_writes.h"
 
 using ftp::nvo_ftp;
 using test_support::read_file;
@@ -62,4 +69,83 @@ TEST_F(ReadIni, TypedTextCanNeverAddALine) {
   EXPECT_EQ(n_ftp.uf_readini("Ftp.Dat", "Connect1", "UserName", "x\r\n[Option]\r\nTotal=9"),
             "x\r\n[Option]\r\nTotal=9");
   EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), "");
+}
+
+namespace {
+
+struct Read {
+  const char* section;
+  const char* key;
+  const char* default_value;
+};
+
+// The rule as it is written, one key at a time, on the profile functions.
+std::string read_key_by_key(const Read& r) {
+  std::string value = platform::profile::get_profile_string("Ftp.Dat", r.section, r.key, "Tarvo_Value");
+  if (value != "Tarvo_Value") return value;
+  platform::profile::set_profile_string("Ftp.Dat", r.section, r.key, r.default_value);
+  return r.default_value;
+}
+
+}  // namespace
+
+// Many reads of one file: the file is written back once, and holds what
+// the same reads made key by key leave in it, for files of every shape.
+TEST_F(ReadIni, ManyReadsWriteTheFileOnceAndLeaveWhatKeyByKeyReadsLeave) {
+  const std::vector<Read> reads = {
+      {"Option", "Total", "1"},         {"Option", "DefaultIndex", "1"}, {"Connect1", "ServerName", "127.0.0.1"},
+      {"Connect1", "UserName", "user"}, {"Connect2", "ServerName", "a"}, {"Connect2", "UserName", "用户"},
+      {"Connect1", "PassWord", "kimo"}, {"Option", "Later", "x"},        {"connect2", "username", "again"},
+      {"Connect3", "Port", "21"},       {"Connect1", "Port", "21"},
+  };
+  const std::string gbk_user = platform::text::utf8_to_gb18030("张三").value();
+  const std::vector<std::string> files = {
+      "",
+      "[Option]\r\nTotal=3\r\n",
+      "[Option]\nTotal=3",  // no line end after the last line
+      "; kept\r\n[Option]\r\nTotal=3\r\n\r\n[Connect1]\r\nUserName=" + gbk_user + "\r\nPassWord=Tarvo_Value\r\n",
+      "[Connect2]\r\nServerName=b\r\n\r\n[Option]\r\nTotal=2\r\nDefaultIndex=2\r\n; end\r\n\r\n",
+      "[Option]\r\nTotal=1\r\nDefaultIndex=1\r\n[Connect1]\r\nServerName=s\r\nUserName=u\r\nPassWord=p\r\nPort=1\r\n"
+      "[Connect2]\r\nServerName=s\r\nUserName=u\r\n[Connect3]\r\nPort=2\r\n",
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE("file " + std::to_string(i));
+    write_file(dir_ / "Ftp.Dat", files[i]);
+    std::vector<std::string> expected_values;
+    for (const Read& r : reads) expected_values.push_back(read_key_by_key(r));
+    const std::string expected_file = read_file(dir_ / "Ftp.Dat");
+
+    write_file(dir_ / "Ftp.Dat", files[i]);
+    test_support::FileWrites writes(dir_.path(), "Ftp.Dat");
+    std::vector<std::string> values;
+    {
+      ftp::IniReading ini("Ftp.Dat");
+      for (const Read& r : reads) values.push_back(ini.read(r.section, r.key, r.default_value));
+      EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), files[i]) << "nothing is written before the end";
+    }
+    EXPECT_EQ(values, expected_values);
+    EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), expected_file);
+    EXPECT_EQ(writes.count(), 1);
+  }
+
+  // A file that already holds every key is not written at all.
+  test_support::FileWrites writes(dir_.path(), "Ftp.Dat");
+  {
+    ftp::IniReading ini("Ftp.Dat");
+    for (const Read& r : reads) ini.read(r.section, r.key, r.default_value);
+  }
+  EXPECT_EQ(writes.count(), 0);
+  EXPECT_TRUE(box_texts().empty());
+}
+
+// Someone else writes the file between the read and the write back: both
+// their key and the defaults are in the file afterwards.
+TEST_F(ReadIni, AKeyWrittenMeanwhileIsKept) {
+  write_file(dir_ / "Ftp.Dat", "[Option]\r\nTotal=1\r\n");
+  {
+    ftp::IniReading ini("Ftp.Dat");
+    EXPECT_EQ(ini.read("Option", "DefaultIndex", "1"), "1");
+    platform::profile::set_profile_string("Ftp.Dat", "Connect1", "Port", "2121");
+  }
+  EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), "[Option]\r\nTotal=1\r\nDefaultIndex=1\r\n\r\n[Connect1]\r\nPort=2121\r\n");
 }

@@ -1,6 +1,7 @@
 #include "platform/profile/ini_document.h"
 
 #include <set>
+#include <utility>
 
 #include "platform/text/text.h"
 
@@ -18,13 +19,13 @@ bool holds_line_break_or_nul(std::string_view s) { return s.find_first_of(std::s
 
 }  // namespace
 
-IniDocument::IniDocument(std::string_view bytes) {
+IniDocument::IniDocument(std::string_view bytes) : blocks_(1) {
   bool end_seen = false;
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t stop = bytes.find_first_of("\r\n", start);
     if (stop == std::string_view::npos) {
-      lines_.push_back(classify(std::string(bytes.substr(start)), ""));
+      append(classify(std::string(bytes.substr(start)), ""));
       break;
     }
     std::size_t after = stop + 1;
@@ -34,9 +35,19 @@ IniDocument::IniDocument(std::string_view bytes) {
       line_end_ = end;
       end_seen = true;
     }
-    lines_.push_back(classify(std::string(bytes.substr(start, stop - start)), std::move(end)));
+    append(classify(std::string(bytes.substr(start, stop - start)), std::move(end)));
     start = after;
   }
+}
+
+// A section line starts a block of its own; every other line belongs to
+// the block before it.
+void IniDocument::append(Line line) {
+  if (line.kind == Kind::kSection) {
+    first_block_.try_emplace(text::lower(line.name), blocks_.size());
+    blocks_.emplace_back();
+  }
+  blocks_.back().push_back(std::move(line));
 }
 
 IniDocument::Line IniDocument::classify(std::string raw, std::string end) {
@@ -76,57 +87,65 @@ std::string IniDocument::read_value(const Line& line) {
 }
 
 std::string IniDocument::bytes() const {
+  std::size_t size = 0;
+  for (const Block& block : blocks_)
+    for (const Line& line : block) size += line.raw.size() + line.end.size();
   std::string out;
-  for (const auto& line : lines_) out += line.raw + line.end;
+  out.reserve(size);
+  for (const Block& block : blocks_)
+    for (const Line& line : block) out.append(line.raw).append(line.end);
   return out;
 }
 
-std::optional<std::size_t> IniDocument::find_section(std::string_view name) const {
-  std::string_view wanted = strip(name);
-  for (std::size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Kind::kSection && same_name(lines_[i].name, wanted)) return i;
-  return std::nullopt;
+const IniDocument::Block* IniDocument::find_section(std::string_view name) const {
+  auto it = first_block_.find(text::lower(strip(name)));
+  return it == first_block_.end() ? nullptr : &blocks_[it->second];
 }
 
-std::size_t IniDocument::section_end(std::size_t header) const {
-  std::size_t i = header + 1;
-  while (i < lines_.size() && lines_[i].kind != Kind::kSection) ++i;
-  return i;
+IniDocument::Block* IniDocument::find_section(std::string_view name) {
+  return const_cast<Block*>(std::as_const(*this).find_section(name));
+}
+
+IniDocument::Line* IniDocument::last_line() {
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
+    if (!block->empty()) return &block->back();
+  return nullptr;
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
-  auto header = find_section(section);
-  if (!header) return std::nullopt;
+  const Block* block = find_section(section);
+  if (!block) return std::nullopt;
   std::string_view wanted = strip(key);
-  // The end is found once: a search per line made a big file take minutes.
-  const std::size_t end = section_end(*header);
-  for (std::size_t i = *header + 1; i < end; ++i)
-    if (lines_[i].kind == Kind::kKey && same_name(lines_[i].name, wanted)) return read_value(lines_[i]);
+  for (std::size_t i = 1; i < block->size(); ++i) {
+    const Line& line = (*block)[i];
+    if (line.kind == Kind::kKey && same_name(line.name, wanted)) return read_value(line);
+  }
   return std::nullopt;
 }
 
 std::vector<std::pair<std::string, std::string>> IniDocument::entries(std::string_view section) const {
   std::vector<std::pair<std::string, std::string>> out;
-  auto header = find_section(section);
-  if (!header) return out;
+  const Block* block = find_section(section);
+  if (!block) return out;
   std::set<std::string> seen;  // names in lower case
-  const std::size_t end = section_end(*header);
-  for (std::size_t i = *header + 1; i < end; ++i) {
-    if (lines_[i].kind != Kind::kKey) continue;
-    if (seen.insert(text::lower(lines_[i].name)).second) out.emplace_back(lines_[i].name, read_value(lines_[i]));
+  for (std::size_t i = 1; i < block->size(); ++i) {
+    const Line& line = (*block)[i];
+    if (line.kind != Kind::kKey) continue;
+    if (seen.insert(text::lower(line.name)).second) out.emplace_back(line.name, read_value(line));
   }
   return out;
 }
 
-void IniDocument::insert_line(std::size_t at, std::string raw) {
+void IniDocument::insert_line(Block& block, std::size_t at, std::string raw) {
   Line line = classify(std::move(raw), line_end_);
   // After a last line without a line end, the new line takes its place as
   // the last one.
-  if (at > 0 && lines_[at - 1].end.empty()) {
-    lines_[at - 1].end = line_end_;
-    if (at == lines_.size()) line.end.clear();
+  Line& before = block[at - 1];
+  if (before.end.empty()) {
+    before.end = line_end_;
+    if (at == block.size()) line.end.clear();
   }
-  lines_.insert(lines_.begin() + static_cast<long>(at), std::move(line));
+  block.insert(block.begin() + static_cast<long>(at), std::move(line));
 }
 
 bool IniDocument::set_value(std::string_view section, std::string_view key, std::string_view value) {
@@ -142,29 +161,29 @@ bool IniDocument::set_value(std::string_view section, std::string_view key, std:
   auto gb_value = text::utf8_to_gb18030(value);
   if (!gb_section || !gb_key || !gb_value) return false;
 
-  auto header = find_section(section_name);
-  if (!header) {
-    if (!lines_.empty()) {
-      if (lines_.back().end.empty()) lines_.back().end = line_end_;
-      if (!strip(lines_.back().raw).empty()) lines_.push_back(classify("", line_end_));
+  Block* block = find_section(section_name);
+  if (!block) {
+    if (Line* last = last_line()) {
+      if (last->end.empty()) last->end = line_end_;
+      if (!strip(last->raw).empty()) blocks_.back().push_back(classify("", line_end_));
     }
-    lines_.push_back(classify("[" + *gb_section + "]", line_end_));
-    lines_.push_back(classify(*gb_key + "=" + *gb_value, line_end_));
+    append(classify("[" + *gb_section + "]", line_end_));
+    append(classify(*gb_key + "=" + *gb_value, line_end_));
     return true;
   }
 
-  std::size_t insert_at = *header + 1;
-  const std::size_t end = section_end(*header);
-  for (std::size_t i = *header + 1; i < end; ++i) {
-    if (lines_[i].kind != Kind::kKey) continue;
-    if (same_name(lines_[i].name, key_name)) {
+  std::size_t insert_at = 1;  // right after the section line
+  for (std::size_t i = 1; i < block->size(); ++i) {
+    Line& line = (*block)[i];
+    if (line.kind != Kind::kKey) continue;
+    if (same_name(line.name, key_name)) {
       // Only the value changes; the key's own spelling and blanks stay.
-      lines_[i].raw = lines_[i].raw.substr(0, lines_[i].value_start) + *gb_value;
+      line.raw = line.raw.substr(0, line.value_start) + *gb_value;
       return true;
     }
     insert_at = i + 1;
   }
-  insert_line(insert_at, *gb_key + "=" + *gb_value);
+  insert_line(*block, insert_at, *gb_key + "=" + *gb_value);
   return true;
 }
 

@@ -11,11 +11,16 @@
 //
 // The file's bytes are GB18030 (byte for byte GBK for every GBK
 // character); names and values are UTF-8 in the program.
+//
+// Sections are found through an index and each holds its own lines, so a
+// read or a change costs the size of its section, not of the file: a file
+// of tens of thousands of sections reads and changes key by key at once.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,14 +56,22 @@ class IniDocument {
     std::string name;             // section or key name, UTF-8, blanks removed
     std::size_t value_start = 0;  // where a key's value begins in `raw`
   };
+  // The lines before the first section (block 0), or one section: its
+  // header and every line up to the next header.
+  using Block = std::vector<Line>;
 
   static Line classify(std::string raw, std::string end);
   static std::string read_value(const Line& line);
-  std::optional<std::size_t> find_section(std::string_view name) const;
-  std::size_t section_end(std::size_t header) const;
-  void insert_line(std::size_t at, std::string raw);
+  // The block of the first section of that name.
+  const Block* find_section(std::string_view name) const;
+  Block* find_section(std::string_view name);
+  // The last line of the file, or null for an empty one.
+  Line* last_line();
+  void append(Line line);
+  void insert_line(Block& block, std::size_t at, std::string raw);
 
-  std::vector<Line> lines_;
+  std::vector<Block> blocks_;
+  std::unordered_map<std::string, std::size_t> first_block_;  // section name in lower case -> block
   std::string line_end_ = "\r\n";
 };
 

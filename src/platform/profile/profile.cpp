@@ -56,4 +56,41 @@ bool set_profile_string(std::string_view file, std::string_view section, std::st
   return native && set_native_profile_string(*native, section, key, value);
 }
 
+ProfileFile::ProfileFile(std::string_view file) : native_(kernel32::native_path(file)) {
+  if (native_) bytes_ = read_file(*native_);
+  document_ = IniDocument(bytes_.value_or(""));
+}
+
+std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const {
+  return document_.value(section, key);
+}
+
+bool ProfileFile::set_value(std::string_view section, std::string_view key, std::string_view value) {
+  if (!native_ || !document_.set_value(section, key, value)) return false;
+  changes_.emplace_back(section, key, value);
+  return true;
+}
+
+bool ProfileFile::save() {
+  if (changes_.empty()) return true;
+  std::lock_guard lock(write_mutex());
+  const auto now = read_file(*native_);
+  if (now != bytes_) {
+    document_ = IniDocument(now.value_or(""));
+    for (const auto& [section, key, value] : changes_) document_.set_value(section, key, value);
+  }
+  changes_.clear();
+  std::string changed = document_.bytes();
+  if (now && changed == *now) {
+    bytes_ = now;
+    return true;
+  }
+  if (!replace_file(*native_, changed)) {
+    bytes_ = now;
+    return false;
+  }
+  bytes_ = std::move(changed);
+  return true;
+}
+
 }  // namespace platform::profile

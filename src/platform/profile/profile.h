@@ -2,10 +2,14 @@
 // See ini_document.h for the file rules.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include "platform/profile/ini_document.h"
 
 namespace platform::profile {
 
@@ -32,5 +36,34 @@ bool set_native_profile_string(const std::string& native_file, std::string_view 
 // The keys and values of a section, in file order.
 std::vector<std::pair<std::string, std::string>> native_profile_section(const std::string& native_file,
                                                                         std::string_view section);
+
+// A profile file read once for many reads and changes and written back
+// once, for a caller that reads or writes many keys in a row: each key on
+// its own would read and rewrite the whole file.
+//
+//   ProfileFile file("Ftp.Dat");
+//   auto total = file.value("Option", "Total");
+//   file.set_value("Connect1", "Port", "21");
+//   file.save();  // the file as the same calls of set_profile_string leave it
+class ProfileFile {
+ public:
+  // Reads the file now; a missing or unreadable file reads as empty.
+  explicit ProfileFile(std::string_view file);
+
+  std::optional<std::string> value(std::string_view section, std::string_view key) const;
+  // A change in memory, with the refusals of set_profile_string.
+  bool set_value(std::string_view section, std::string_view key, std::string_view value);
+  // Writes the changes made since the file was read or last saved, as one
+  // replacement of the file (none when nothing changed). Where the file
+  // changed on disk meanwhile, the changes are made again on what it
+  // holds now, so no one else's key is lost. False when the write failed.
+  bool save();
+
+ private:
+  std::optional<std::string> native_;  // nullopt when the name cannot be translated
+  std::optional<std::string> bytes_;   // what the file held when read or last written
+  IniDocument document_;
+  std::vector<std::tuple<std::string, std::string, std::string>> changes_;
+};
 
 }  // namespace platform::profile

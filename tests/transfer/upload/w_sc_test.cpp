@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/protect/protect.h"
+#include "support/file_writes.h"
 #include "transfer/host_variables.h"
 #include "transfer/upload/w_sc.h"
 #include "tree_fixture.h"
@@ -192,6 +193,37 @@ TEST_F(Upload, RecordsTheHostsConnectionWithItsPasswordProtectedAndMatchesItNext
   // The next window finds the entry: nothing is appended.
   ASSERT_TRUE(open().n_ftp->uf_isconnected());
   EXPECT_EQ(ftp_dat_lines(), lines);
+}
+
+// An Ftp.Dat that counts many entries but holds none of them: each of the
+// open's reads of the file writes the defaults back once, not key by key
+// (which took minutes for a few thousand entries), and the file ends as
+// the reading rule leaves it.
+TEST_F(Upload, AnFtpDatOfManyMissingEntriesIsWrittenOncePerRead) {
+  const int kEntries = 300;
+  write_ftp_dat({"[Option]", "Total=" + std::to_string(kEntries), "DefaultIndex=1", "", "[Connect1]",
+                 "Port=" + port_text()});
+  test_support::FileWrites writes(dir_.path(), "Ftp.Dat");
+  ASSERT_TRUE(open().n_ftp->uf_isconnected());
+  // The list, then the match test with the new entry; the list read again
+  // finds every key.
+  EXPECT_EQ(writes.count(), 2);
+
+  const std::string total = std::to_string(kEntries + 1);
+  Names expected = {"[Option]", "Total=" + total, "DefaultIndex=" + total, "", "[Connect1]", "Port=" + port_text(),
+                    "ServerName=127.0.0.1", "UserName=user", "PassWord=kimo"};
+  for (int n = 2; n <= kEntries; ++n) {
+    const Names entry = {"", "[Connect" + std::to_string(n) + "]", "ServerName=127.0.0.1", "UserName=user",
+                         "PassWord=kimo", "Port=21"};
+    expected.insert(expected.end(), entry.begin(), entry.end());
+  }
+  const Names lines = ftp_dat_lines();
+  ASSERT_EQ(lines.size(), expected.size() + 6);
+  EXPECT_TRUE(lines_match(Names(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected));
+  EXPECT_EQ(Names(lines.end() - 6, lines.end()),
+            (Names{"", "[Connect" + total + "]", "ServerName=127.0.0.1", "UserName=alice", lines[lines.size() - 2],
+                   "Port=" + port_text()}));
+  EXPECT_EQ(platform::protect::unprotect_text(lines[lines.size() - 2].substr(9)).value_or(""), "s3cret");
 }
 
 TEST_F(Upload, AFailedConnectLeavesTheLocalPaneAndEveryUploadFails) {
