@@ -6,8 +6,8 @@
 // Promises checked: the parameter is cut at its first comma and nothing is
 // lost or added; a start or base folder that is given stays on its own
 // levels (no part is ".", ".." or dots alone, none holds "/" or "\"); the
-// navigation never climbs above the folder it started in, and its depth
-// counts the levels below that folder.
+// navigation of either window never climbs above the folder it started in,
+// and its depth counts the levels below that folder.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,10 @@
 
 #include "check.h"
 #include "platform/text/text.h"
+#include "transfer/download/base_folders.h"
 #include "transfer/download/open_parameter.h"
-#include "transfer/download/rooted_path.h"
 #include "transfer/open_parameter.h"
-#include "transfer/upload/open_parameter.h"
+#include "transfer/rooted_path.h"
 
 using namespace transfer;
 
@@ -40,13 +40,16 @@ bool dots_alone(std::string_view part) {
   return dot;
 }
 
-// Every part after `prefix`, split at "/" and "\", is one level.
-void check_stays_below(std::string_view path, std::string_view prefix) {
+// Every part after `prefix`, split at "/" and "\", is one level: not made
+// of dots alone for a folder built from the parameter, and for one a
+// server listed (where "..." is a name like any other) not "." or "..".
+void check_stays_below(std::string_view path, std::string_view prefix, bool listed = false) {
   FUZZ_CHECK(path.starts_with(prefix));
   std::string_view rest = path.substr(prefix.size());
   while (true) {
     const std::size_t cut = rest.find_first_of("/\\");
-    FUZZ_CHECK(!dots_alone(rest.substr(0, cut)));
+    const std::string_view part = rest.substr(0, cut);
+    FUZZ_CHECK(listed ? part != "." && part != ".." : !dots_alone(part));
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
@@ -62,25 +65,37 @@ void check_split(const OpenParameter& p, std::string_view parameter) {
   }
 }
 
-void navigate(const std::string& root, const std::vector<std::string_view>& clicks, std::string_view is_parm) {
+// The double clicks of both windows' navigation from `root`: the upload
+// window's, which joins with "/", and the download window's, which joins
+// with "\" and keeps a kind word inside its folder of shared material.
+void navigate(const std::string& root, const std::vector<std::string_view>& clicks, std::string_view is_parm,
+              char separator) {
+  const std::size_t keep = root.find_last_not_of("/\\");
+  const std::string below = keep == std::string::npos ? std::string() : root.substr(0, keep + 1);
   RootedFolder at{root, 1};
   // A person clicks a few dozen folders deep at most; longer runs of
   // clicks only make each input slower.
   const std::size_t last = std::min<std::size_t>(clicks.size(), 65);
   for (std::size_t i = 1; i < last; ++i) {
-    const auto next = rooted_folder_after(at.path, at.depth, clicks[i], is_parm);
+    auto next = rooted_folder_after(root, at.path, at.depth, clicks[i], separator);
+    if (next && separator == '\\') next = keep_in_kind_folder(*next, is_parm);
     if (!next) continue;
     FUZZ_CHECK(next->depth >= 1);
     if (clicks[i] == "..") {
-      FUZZ_CHECK(next->depth == at.depth - 1);
+      // Up one level; in the kind's folder of shared material, back into it.
+      FUZZ_CHECK(next->depth == at.depth - 1 || (next->depth == at.depth && next->path == at.path));
     } else {
       FUZZ_CHECK(next->depth > at.depth);
     }
     at = *next;
-    check_stays_below(at.path, root);
-    // The depth counts the levels joined below the root with "\".
+    if (at.depth == 1) {
+      FUZZ_CHECK(at.path == root);
+      continue;
+    }
+    // Below the root: each level one separator and one name.
+    check_stays_below(at.path, below, true);
     std::size_t levels = 0;
-    for (char c : std::string_view(at.path).substr(root.size())) levels += c == '\\';
+    for (char c : std::string_view(at.path).substr(below.size())) levels += c == '/' || c == '\\';
     FUZZ_CHECK(at.depth == static_cast<int32_t>(levels) + 1);
   }
 }
@@ -100,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The upload window.
   const OpenParameter upload = split_open_parameter(parameter);
   check_split(upload, parameter);
-  if (upload::start_folder_stays_inside(upload)) check_stays_below(start_folder_of(upload), "/文件管理/");
+  if (start_folder_stays_inside(upload)) check_stays_below(start_folder_of(upload), "/文件管理/");
 
   // The download window.
   const OpenParameter download = read_open_parameter(parameter);
@@ -115,9 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (base) check_stays_below(*base, "\\ftp\\");
 
   // Double clicks from each place the navigation can start.
-  std::vector<std::string> roots = {std::string(kRootedFallback)};
+  std::vector<std::string> roots = {"/"};
   if (start) roots.push_back(*start);
   if (base) roots.push_back(*base);
-  for (const std::string& root : roots) navigate(root, fields, download.is_parm);
+  for (const std::string& root : roots) {
+    navigate(root, fields, download.is_parm, '/');
+    navigate(root, fields, download.is_parm, '\\');
+  }
   return 0;
 }

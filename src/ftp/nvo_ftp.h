@@ -33,6 +33,9 @@ class nvo_ftp {
                         const std::string& as_password, int32_t ai_port);
   bool uf_internetclose();
   bool uf_ftpsetcurrentdir(const std::string& as_currentdir);
+  // As uf_ftpsetcurrentdir, but a folder the server refuses shows no box:
+  // for a window that has another form of the path to try first.
+  bool uf_trysetcurrentdir(const std::string& as_currentdir);
   std::string uf_ftpgetcurrentdir();
   bool uf_ftpgetfile(const std::string& as_remotefile, const std::string& as_newfile);
   bool uf_ftpputfile(const std::string& as_localfile, const std::string& as_remotefile);

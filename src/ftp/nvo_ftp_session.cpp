@@ -73,6 +73,11 @@ bool nvo_ftp::uf_ftpsetcurrentdir(const std::string& as_currentdir) {
   return true;
 }
 
+bool nvo_ftp::uf_trysetcurrentdir(const std::string& as_currentdir) {
+  if (!of_ftpconnect()) return false;
+  return wi::ftp_set_current_directory(il_netconn, as_currentdir);
+}
+
 std::string nvo_ftp::uf_ftpgetcurrentdir() {
   if (!of_ftpconnect()) return std::string(kEndOfList);
   auto dir = wi::ftp_get_current_directory(il_netconn);

@@ -36,6 +36,21 @@ bool transfer_window::enter_start_folder(const std::string& folder) {
   return false;
 }
 
+void transfer_window::enter_parameter_folder(const OpenParameter& parameter) {
+  const std::string ls_dir = start_folder_of(parameter);
+  sle_remotedir->set_text(ls_dir);
+  if (start_folder_stays_inside(parameter)) {
+    enter_start_folder(ls_dir);  // on failure: the root "/"
+  } else {
+    // "A1,../../pub" would reach other folders of the server.
+    ftp::show_notice("设置远程目录错误。");
+    sle_remotedir->set_text("/");
+    n_ftp->uf_ftpsetcurrentdir("/");
+  }
+  il_dir = 1;
+  is_rootdir = sle_remotedir->text();
+}
+
 void transfer_window::cb_dk_clicked() {
   dw_remote->set_visible(false);
   dw_local->set_visible(false);

@@ -21,6 +21,10 @@ std::string start_folder_of(const OpenParameter& parameter) {
   return "/文件管理/" + parameter.jd + "/" + parameter.xm;
 }
 
+bool start_folder_stays_inside(const OpenParameter& parameter) {
+  return names_one_level(parameter.xm) && names_one_level(parameter.jd);
+}
+
 bool names_one_level(std::string_view name) {
   if (name.find_first_of("/\\") != std::string_view::npos) return false;
   if (name.find_first_not_of(" \t") == std::string_view::npos) return true;

@@ -25,6 +25,11 @@ OpenParameter split_open_parameter(std::string_view parameter);
 // "/文件管理/" + jd + "/" + xm.
 std::string start_folder_of(const OpenParameter& parameter);
 
+// True when xm and jd each name at most one folder level, so the start
+// folder stays inside the file store "/文件管理/". An empty part is allowed:
+// the folder then has an empty level, which servers read as no level.
+bool start_folder_stays_inside(const OpenParameter& parameter);
+
 // True when `name` names one folder level and stays on it: no "/" or "\",
 // and not made of dots alone once blanks and tabs are set aside ("..",
 // "...", ". ."), which a server may take as a way up. The empty name passes.

@@ -1,7 +1,10 @@
 // Moving the panes from folder to folder: the panes' constructors, the
 // double clicks on folder rows, the drive list and the local caption.
+#include <vector>
+
 #include "platform/text/text.h"
 #include "transfer/remote_path.h"
+#include "transfer/rooted_path.h"
 #include "transfer/transfer_window.h"
 
 namespace transfer {
@@ -27,21 +30,32 @@ void transfer_window::dw_local_doubleclicked(int32_t row) {
 }
 
 void transfer_window::dw_remote_doubleclicked(int32_t row) {
+  if (window_values().navigation == RemoteNavigation::Rooted) {
+    rooted_dw_remote_doubleclicked(row);
+  } else {
+    free_dw_remote_doubleclicked(row);
+  }
+}
+
+bool transfer_window::reconnect_for_folder_change() {
+  n_ftp->uf_internetclose();
+  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
+  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
+    wf_info("");
+    return false;
+  }
+  return true;
+}
+
+void transfer_window::free_dw_remote_doubleclicked(int32_t row) {
   if (row <= 0) return;
   const std::string ls_filename = dw_remote->GetItemString(row, "filename");
   const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
   if (ll_size != -1) return;
   if (ls_filename == ".") return;
-  // The remote search starts afresh only on a new connection, so every
-  // folder change, up or down, reconnects first.
-  n_ftp->uf_internetclose();
-  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
-  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
-    wf_info("");
-    return;
-  }
+  if (!reconnect_for_folder_change()) return;
   std::string ls_base = platform::text::trim_blanks(sle_remotedir->text());
-  if (ls_base.empty()) ls_base = "/";
+  if (ls_base.empty()) ls_base = remote_folder_when_empty();
   const RemoteFolder next = remote_folder_after(ls_base, il_dir, ls_filename);
   il_dir = next.depth;
   sle_remotedir->set_text(next.path);
@@ -49,6 +63,80 @@ void transfer_window::dw_remote_doubleclicked(int32_t row) {
   if (!n_ftp) return;  // closed meanwhile
   enter_start_folder(next.path);  // on failure: the root, depth 1, "/"
   wf_remotefilelist();
+}
+
+// The upload and download windows stay inside the folder they connected
+// into: where a row leads is settled first (a row that leads nowhere does
+// nothing at all), and a folder that cannot be entered leaves the person
+// where they were.
+void transfer_window::rooted_dw_remote_doubleclicked(int32_t row) {
+  if (row <= 0) return;
+  const std::string ls_filename = dw_remote->GetItemString(row, "filename");
+  const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
+  if (ll_size != -1) return;
+  if (ls_filename == ".") return;
+  RootedFolder here{platform::text::trim_blanks(sle_remotedir->text()), il_dir};
+  if (here.path.empty()) {
+    here = {remote_folder_when_empty(), 1};
+    if (here.path.empty()) return;
+    is_rootdir = here.path;
+  }
+  std::optional<RootedFolder> next =
+      rooted_folder_after(is_rootdir, here.path, here.depth, ls_filename, window_values().level_separator);
+  if (next) next = keep_inside(*next);
+  if (!next) return;
+  if (!reconnect_for_folder_change()) return;
+  il_dir = next->depth;
+  sle_remotedir->set_text(next->path);
+  remote_folder_chosen(next->path, ll_size);
+  if (!n_ftp) return;  // closed meanwhile
+  if (const std::optional<std::string> entered = enter_built_folder(next->path)) {
+    sle_remotedir->set_text(*entered);
+  } else if (!stay_inside_after_failure(here)) {
+    return;
+  }
+  wf_remotefilelist();
+}
+
+namespace {
+
+// The forms in which a server is asked for a path: as built, then, where it
+// holds "\", with "/" (servers that take "\" as a separator enter the
+// first; the others, most Unix servers, take "\" as part of a name).
+std::vector<std::string> path_forms(const std::string& path) {
+  std::vector<std::string> forms = {path};
+  if (std::string slashed = with_slashes(path); slashed != path) forms.push_back(std::move(slashed));
+  return forms;
+}
+
+}  // namespace
+
+std::optional<std::string> transfer_window::enter_built_folder(const std::string& path) {
+  const std::vector<std::string> forms = path_forms(path);
+  for (std::size_t i = 0; i + 1 < forms.size(); ++i)
+    if (n_ftp->uf_trysetcurrentdir(forms[i])) return forms[i];
+  // The last form tells the person when it is refused too.
+  if (n_ftp->uf_ftpsetcurrentdir(forms.back())) return forms.back();
+  return std::nullopt;
+}
+
+bool transfer_window::stay_inside_after_failure(const RootedFolder& here) {
+  for (const RootedFolder& back : {here, RootedFolder{is_rootdir, 1}}) {
+    for (const std::string& form : path_forms(back.path)) {
+      if (!n_ftp->uf_trysetcurrentdir(form)) continue;
+      il_dir = back.depth;
+      sle_remotedir->set_text(form);
+      return true;
+    }
+  }
+  // Not even the root folder can be entered: the server would be left in
+  // its login folder, above the root, so nothing more is done there.
+  n_ftp->uf_internetclose();
+  il_dir = 1;
+  sle_remotedir->set_text(is_rootdir);
+  dw_remote->Reset();
+  wf_info("");
+  return false;
 }
 
 void transfer_window::gb_2_doubleclicked() {

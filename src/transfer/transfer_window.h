@@ -35,10 +35,18 @@
 #include "ftp/uo_ftp.h"
 #include "platform/runtime/runtime.h"
 #include "transfer/ftp_dat.h"
+#include "transfer/open_parameter.h"
+#include "transfer/rooted_path.h"
 
 namespace transfer {
 
 namespace rt = platform::runtime;
+
+// How a window's remote pane moves from folder to folder.
+enum class RemoteNavigation {
+  Free,    // anywhere on the server, from the folder the connect entered (the combined window)
+  Rooted,  // only inside the folder the connect entered (the upload and download windows)
+};
 
 // What the shared scripts need to know of the window that runs them.
 struct WindowValues {
@@ -49,6 +57,10 @@ struct WindowValues {
   // A download whose name holds "\", "/" or ":" is refused by the window
   // itself, before any call (the upload and download windows).
   bool downloads_plain_names_only = false;
+  RemoteNavigation navigation = RemoteNavigation::Free;
+  // What the rooted navigation joins the levels it adds with. With "\",
+  // a folder the server refuses is tried once more with "/".
+  char level_separator = '/';
 };
 
 class transfer_window : public rt::Window {
@@ -110,6 +122,9 @@ class transfer_window : public rt::Window {
   // meanwhile, so that nothing (a disconnect, another listing) can run
   // inside it.
   bool ib_listing = false;
+  // The folder the upload and download windows' connect entered: their
+  // remote navigation is rooted there (depth 1) and never climbs above it.
+  std::string is_rootdir;
 
   // ---- Shared scripts.
   // The status line.
@@ -121,10 +136,16 @@ class transfer_window : public rt::Window {
   // Pane navigation.
   void pane_constructor(filelist::uo_datawindow& pane);
   void dw_local_doubleclicked(int32_t row);
-  virtual void dw_remote_doubleclicked(int32_t row);
+  void dw_remote_doubleclicked(int32_t row);
   // Runs when the remote double click has chosen the folder it enters,
   // before entering it; the upload window shows a box there.
   virtual void remote_folder_chosen(const std::string& /*path*/, int64_t /*size*/) {}
+  // Where the remote double click starts when the folder field is empty
+  // (no connect wrote it); "" when nowhere.
+  virtual std::string remote_folder_when_empty() { return "/"; }
+  // A last say of the window over where the rooted navigation leads;
+  // nullopt makes the double click do nothing.
+  virtual std::optional<RootedFolder> keep_inside(RootedFolder next) { return next; }
   void gb_2_doubleclicked();
   void ddlb_localdir_selectionchanged(int32_t index);
   void ddlb_localdir_losefocus();
@@ -217,6 +238,16 @@ class transfer_window : public rt::Window {
   // Enters the start folder; when that fails, falls back to the root:
   // il_dir 1, the folder field "/". True when the start folder was entered.
   bool enter_start_folder(const std::string& folder);
+  // The connect's entry into the folder the upload and download windows'
+  // parameter names, "/文件管理/" + jd + "/" + xm, or into the root "/" when
+  // it cannot be entered or a part of it would leave its level (then it is
+  // not sent; the person is told as for a missing folder). The folder
+  // entered becomes the root of the remote navigation, depth 1.
+  void enter_parameter_folder(const OpenParameter& parameter);
+  // Closes the connection and opens it again, telling the person, since a
+  // remote listing starts afresh only on a new connection. False, with the
+  // status line cleared, when the connect failed (the session object told).
+  bool reconnect_for_folder_change();
   // The captions follow their panes and the drive list the local caption
   // (the last steps of a resize and of a splitter release).
   void captions_follow_panes();
@@ -237,6 +268,18 @@ class transfer_window : public rt::Window {
   bool with_ftp_dat(Steps steps);
   // wf_load's steps.
   void load_entries();
+  // The remote double clicks of both kinds of navigation.
+  void free_dw_remote_doubleclicked(int32_t row);
+  void rooted_dw_remote_doubleclicked(int32_t row);
+  // Enters a folder the rooted navigation built; the form entered (as
+  // built, or with "/" where the window joins with "" and the server
+  // refused that), or nullopt after the session object's box.
+  std::optional<std::string> enter_built_folder(const std::string& path);
+  // After a folder change that failed: back into the folder the person was
+  // in, else the root folder. False when neither can be entered: then the
+  // connection is closed and the pane emptied, so nothing above the root
+  // is listed or reached.
+  bool stay_inside_after_failure(const RootedFolder& here);
   // Reads a key of Ftp.Dat through the INI reading rule.
   std::string read_ftp_dat(const std::string& section, const char* key, const char* default_value);
   // Writes a key of Ftp.Dat.

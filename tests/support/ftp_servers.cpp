@@ -193,6 +193,7 @@ uint16_t PyFtpdServer::start(const std::filesystem::path& root, const std::strin
                                    "--password", password, "--log", command_log_.string()};
   if (!options_.utf8) argv.push_back("--no-utf8");
   if (!options_.mlsd) argv.push_back("--no-mlsd");
+  if (options_.backslash) argv.push_back("--backslash");
   if (options_.upload_limit > 0) {
     argv.push_back("--upload-limit");
     argv.push_back(std::to_string(options_.upload_limit));

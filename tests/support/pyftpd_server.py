@@ -1,8 +1,11 @@
 """A pyftpdlib server for tests: one user with full rights on a root folder,
 active and passive mode, a log of every command received, and switches for
 a server without UTF-8 (names passed through as raw bytes, e.g. GBK), one
-without MLSD, and one that takes uploads slowly (a bandwidth limit). Prints "PORT <n>" once it listens, then serves until
-terminated.
+without MLSD, one that takes uploads slowly (a bandwidth limit), and one that
+takes "\\" as a path separator as FTP servers on Windows do ("\\ftp\\a\\b"
+and "/ftp/a\\b" both name /ftp/a/b; plain pyftpdlib, like other Unix
+servers, takes "\\" as part of a name). Prints "PORT <n>" once it listens,
+then serves until terminated.
 
 Run with Debian's /usr/bin/python3, which sees python3-pyftpdlib.
 """
@@ -17,8 +20,14 @@ with warnings.catch_warnings():
     import asynchat
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+class BackslashFS(AbstractedFS):
+    def ftpnorm(self, ftppath):
+        return super().ftpnorm(ftppath.replace("\\", "/"))
 
 
 def main():
@@ -31,6 +40,7 @@ def main():
     parser.add_argument("--no-utf8", action="store_true")
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--upload-limit", type=int, default=0, help="bytes per second a STOR may bring")
+    parser.add_argument("--backslash", action="store_true")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.CRITICAL)
@@ -81,6 +91,8 @@ def main():
                     time.sleep(ahead)
                 return chunk
         Handler.dtp_handler = SlowUploads
+    if args.backslash:
+        Handler.abstracted_fs = BackslashFS
     if args.no_mlsd:
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
 

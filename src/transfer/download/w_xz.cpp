@@ -1,9 +1,8 @@
 #include "transfer/download/w_xz.h"
 
 #include "platform/settings/settings.h"
-#include "platform/text/text.h"
 #include "transfer/download/open_parameter.h"
-#include "transfer/download/rooted_path.h"
+#include "transfer/download/base_folders.h"
 
 namespace transfer {
 
@@ -33,10 +32,11 @@ const rt::Font kConnectionFrameFont{.face = "黑体", .points = 12};
 }  // namespace
 
 w_xz::w_xz()
-    : transfer_window(window_design(),
-                      {.new_folder_name = "123",
-                       .password_form = ftp_dat::PasswordForm::UserProtected,
-                       .downloads_plain_names_only = true}) {
+    : transfer_window(window_design(), {.new_folder_name = "123",
+                                        .password_form = ftp_dat::PasswordForm::UserProtected,
+                                        .downloads_plain_names_only = true,
+                                        .navigation = RemoteNavigation::Rooted,
+                                        .level_separator = '\\'}) {
   create();
   bind_events();
 }
@@ -117,58 +117,17 @@ void w_xz::cb_lj_clicked() {
   cb_tc->set_enabled(true);
   cb_dk->set_enabled(true);
   set_connection_fields_enabled(false);
-  // The start folder, or the fallback root, is where the remote navigation
-  // is rooted: depth 1, also when a later connect comes back to it from
-  // deeper down.
-  const std::optional<std::string> ls_dir = start_folder({is_parm, xm, jd});
-  if (ls_dir) {
-    sle_remotedir->set_text(*ls_dir);
-    enter_start_folder(*ls_dir);  // on failure: the root "/"
-  } else {
-    // A parameter part that would leave its level (".." or a separator)
-    // is not sent; the person sees what a missing folder shows.
-    ftp::show_notice("设置远程目录错误。");
-    sle_remotedir->set_text("/");
-    n_ftp->uf_ftpsetcurrentdir("/");
-  }
-  il_dir = 1;
+  // The start folder, or the root "/" when it cannot be entered, is where
+  // the remote navigation is rooted: depth 1, also when a later connect
+  // comes back to it from deeper down.
+  enter_parameter_folder({is_parm, xm, jd});
   wf_remotefilelist();
 }
 
 void w_xz::cb_tc_clicked() { rt::close(*this); }
 
-void w_xz::dw_remote_doubleclicked(int32_t row) {
-  if (row <= 0) return;
-  const std::string ls_filename = dw_remote->GetItemString(row, "filename");
-  const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
-  if (ll_size != -1) return;
-  if (ls_filename == ".") return;
-  // Where the row leads is settled first: ".." at the root, or a name that
-  // is not one folder level, leads nowhere and changes nothing.
-  std::string ls_current = platform::text::trim_blanks(sle_remotedir->text());
-  if (ls_current.empty()) {
-    const std::optional<std::string> base = base_folder({is_parm, xm, jd});
-    if (!base) return;
-    ls_current = *base;
-  }
-  const std::optional<RootedFolder> next = rooted_folder_after(ls_current, il_dir, ls_filename, is_parm);
-  if (!next) return;
-  // The remote search starts afresh only on a new connection, so every
-  // folder change, up or down, reconnects first.
-  n_ftp->uf_internetclose();
-  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
-  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
-    wf_info("");
-    return;
-  }
-  il_dir = next->depth;
-  sle_remotedir->set_text(next->path);
-  if (!n_ftp->uf_ftpsetcurrentdir(next->path)) {
-    il_dir = 1;
-    sle_remotedir->set_text(std::string(kRootedFallback));
-    n_ftp->uf_ftpsetcurrentdir(std::string(kRootedFallback));
-  }
-  wf_remotefilelist();
-}
+std::string w_xz::remote_folder_when_empty() { return base_folder({is_parm, xm, jd}).value_or(""); }
+
+std::optional<RootedFolder> w_xz::keep_inside(RootedFolder next) { return keep_in_kind_folder(std::move(next), is_parm); }
 
 }  // namespace transfer

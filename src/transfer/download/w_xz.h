@@ -7,9 +7,10 @@
 //   auto& w = platform::runtime::runtime().open_window<transfer::w_xz>("A1,B2");
 //
 // Its controls, instance variables and the scripts it shares with the
-// other transfer windows are in transfer_window.h; this class holds its
-// design table, its opening and connection, and its remote navigation,
-// which stays inside the folder the window started in (rooted_path.h).
+// other transfer windows are in transfer_window.h (its remote navigation,
+// which stays inside the folder the window started in, among them); this
+// class holds its design table, its opening and connection, and the
+// folders of its parameter (base_folders.h).
 #pragma once
 
 #include <string>
@@ -31,7 +32,11 @@ class w_xz : public transfer_window {
   void open();
   void cb_lj_clicked();
   void cb_tc_clicked();
-  void dw_remote_doubleclicked(int32_t row) override;
+  // The remote navigation: without a folder it starts from the base folder
+  // of the parameter, and a kind word keeps the person in its own folder of
+  // shared material.
+  std::string remote_folder_when_empty() override;
+  std::optional<RootedFolder> keep_inside(RootedFolder next) override;
 
  private:
   // Builds the 36 controls of the design table, in declaration order.

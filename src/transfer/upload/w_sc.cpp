@@ -1,9 +1,7 @@
 #include "transfer/upload/w_sc.h"
 
 #include "platform/settings/settings.h"
-#include "platform/text/text.h"
-#include "transfer/remote_path.h"
-#include "transfer/upload/open_parameter.h"
+#include "transfer/open_parameter.h"
 
 namespace transfer {
 
@@ -27,10 +25,11 @@ const rt::Font kConnectionFrameFont{.face = "黑体", .points = 12};
 }  // namespace
 
 w_sc::w_sc()
-    : transfer_window(window_design(),
-                      {.new_folder_name = "投标信息",
-                       .password_form = ftp_dat::PasswordForm::UserProtected,
-                       .downloads_plain_names_only = true}) {
+    : transfer_window(window_design(), {.new_folder_name = "投标信息",
+                                        .password_form = ftp_dat::PasswordForm::UserProtected,
+                                        .downloads_plain_names_only = true,
+                                        .navigation = RemoteNavigation::Rooted,
+                                        .level_separator = '/'}) {
   create();
   bind_events();
 }
@@ -116,24 +115,10 @@ void w_sc::cb_lj_clicked() {
   cb_lj->set_enabled(false);
   cb_dk->set_enabled(true);
   set_connection_fields_enabled(false);
-  enter_parameter_folder();
+  // The start folder, or the root "/" when it cannot be entered, is where
+  // the remote navigation is rooted: depth 1.
+  enter_parameter_folder({is_parm, xm, jd});
   wf_remotefilelist();
-}
-
-void w_sc::enter_parameter_folder() {
-  const OpenParameter parm{is_parm, xm, jd};
-  const std::string ls_dir = start_folder_of(parm);
-  sle_remotedir->set_text(ls_dir);
-  if (!upload::start_folder_stays_inside(parm)) {
-    ftp::show_notice("设置远程目录错误。");
-    il_dir = 1;
-    sle_remotedir->set_text("/");
-    n_ftp->uf_ftpsetcurrentdir("/");
-    return;
-  }
-  // The depth follows the folder entered, so that a double click inside
-  // the start folder builds its path on the right level.
-  if (enter_start_folder(ls_dir)) il_dir = remote_depth(ls_dir);
 }
 
 void w_sc::cb_tc_clicked() {

@@ -41,10 +41,6 @@ class w_sc : public transfer_window {
   // Builds the 38 controls of the design table, in declaration order.
   void create();
   void bind_events();
-  // Enters the start folder that the parameter names, or falls back to the
-  // root. A parameter whose parts would lead outside the file store is not
-  // tried: the person is told as for a folder that cannot be entered.
-  void enter_parameter_folder();
 };
 
 }  // namespace transfer

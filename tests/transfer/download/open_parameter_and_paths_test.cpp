@@ -2,8 +2,9 @@
 // a remote double click leads from a folder at a depth.
 #include <gtest/gtest.h>
 
+#include "transfer/download/base_folders.h"
 #include "transfer/download/open_parameter.h"
-#include "transfer/download/rooted_path.h"
+#include "transfer/rooted_path.h"
 
 namespace transfer_test {
 namespace {
@@ -62,53 +63,69 @@ TEST(BaseFolder, TenderFilesForTwoFieldsAndSharedMaterialForAKindWord) {
   EXPECT_EQ(transfer::base_folder(transfer::read_open_parameter("加密文件")), "\\ftp\\共享资料\\加密文件");
 }
 
-TEST(RootedFolder, DownJoinsWithABackslashAndUpClimbsOneLevelButNeverAboveDepthOne) {
+// Where a double click leads, rooted in the folder the connect entered.
+TEST(RootedFolder, DownJoinsAndUpClimbsOneLevelButNeverAboveTheRoot) {
   struct Case {
+    const char* root;
     const char* current;
     int32_t depth;
     const char* name;
-    const char* is_parm;
+    char separator;
     std::optional<RootedFolder> next;
   };
   const auto to = [](const char* path, int32_t depth) { return std::optional<RootedFolder>({path, depth}); };
+  const char* const kStart = "/文件管理/B2/A1";
   const Case cases[] = {
-      // From the start folder, into two levels and back out.
-      {"/文件管理/B2/A1", 1, "X", "A1,B2", to("/文件管理/B2/A1\\X", 2)},
-      {"/文件管理/B2/A1\\X", 2, "Y", "A1,B2", to("/文件管理/B2/A1\\X\\Y", 3)},
-      {"/文件管理/B2/A1\\X\\Y", 3, "..", "A1,B2", to("/文件管理/B2/A1\\X", 2)},
-      {"/文件管理/B2/A1\\X", 2, "..", "A1,B2", to("/文件管理/B2/A1", 1)},
-      // From a base folder.
-      {"\\ftp\\投标文件\\A1\\B2", 1, "X", "A1,B2", to("\\ftp\\投标文件\\A1\\B2\\X", 2)},
-      {"\\ftp\\共享资料\\一般文件", 1, "X", "一般文件", to("\\ftp\\共享资料\\一般文件\\X", 2)},
-      {"\\ftp\\共享资料\\一般文件\\X", 2, "..", "一般文件", to("\\ftp\\共享资料\\一般文件", 1)},
-      // From the fallback roots: two separators before the name.
-      {"\\", 1, "X", "A1,B2", to("\\\\X", 2)},
-      {"\\\\X", 2, "..", "A1,B2", to("\\", 1)},
-      {"/", 1, "X", "A1,B2", to("/\\X", 2)},
-      {"/\\X", 2, "..", "A1,B2", to("/", 1)},
-      // The shared material folder itself leads into the kind's folder,
-      // whatever the parameter.
-      {"\\ftp", 2, "共享资料", "一般文件", to("\\ftp\\共享资料\\一般文件", 4)},
-      {"\\ftp", 2, "共享资料", "A1,B2", to("\\ftp\\共享资料\\A1,B2", 4)},
-      {"\\ftp", 2, "共享资料", "a\\..", std::nullopt},
-      // Nowhere: no way up from depth 1 (nor from a path with no level
-      // below its root), and no name that is not one level.
-      {"/文件管理/B2/A1", 1, "..", "A1,B2", std::nullopt},
-      {"\\ftp\\共享资料\\一般文件", 1, "..", "一般文件", std::nullopt},
-      {"/文件管理/B2/A1", 3, "..", "A1,B2", std::nullopt},
-      {"/文件管理/B2/A1", 1, "a\\..\\..", "A1,B2", std::nullopt},
-      {"/文件管理/B2/A1", 1, "../..", "A1,B2", std::nullopt},
-      {"/文件管理/B2/A1", 1, "...", "A1,B2", std::nullopt},
-      {"/文件管理/B2/A1", 1, "", "A1,B2", std::nullopt},
+      // From the start folder, into two levels and back out, with "\"...
+      {kStart, kStart, 1, "X", '\\', to("/文件管理/B2/A1\\X", 2)},
+      {kStart, "/文件管理/B2/A1\\X", 2, "Y", '\\', to("/文件管理/B2/A1\\X\\Y", 3)},
+      {kStart, "/文件管理/B2/A1\\X\\Y", 3, "..", '\\', to("/文件管理/B2/A1\\X", 2)},
+      {kStart, "/文件管理/B2/A1\\X", 2, "..", '\\', to(kStart, 1)},
+      // ... and with "/", also from a path a server entered in that form.
+      {kStart, kStart, 1, "docs", '/', to("/文件管理/B2/A1/docs", 2)},
+      {kStart, "/文件管理/B2/A1/docs", 2, "2024", '/', to("/文件管理/B2/A1/docs/2024", 3)},
+      {kStart, "/文件管理/B2/A1/X/Y", 3, "..", '\\', to("/文件管理/B2/A1/X", 2)},
+      {kStart, "/文件管理/B2/A1/docs", 2, "..", '/', to(kStart, 1)},
+      // A root ending in separators adds no empty level, and ".." returns
+      // to the root exactly as it was written.
+      {"/文件管理/A1/", "/文件管理/A1/", 1, "docs", '/', to("/文件管理/A1/docs", 2)},
+      {"/文件管理/A1/", "/文件管理/A1/docs", 2, "..", '/', to("/文件管理/A1/", 1)},
+      {"/文件管理//", "/文件管理//", 1, "X", '\\', to("/文件管理\\X", 2)},
+      {"/", "/", 1, "pub", '/', to("/pub", 2)},
+      {"/", "/", 1, "pub", '\\', to("\\pub", 2)},
+      // A folder of dots is a folder like any other.
+      {kStart, kStart, 1, "...", '/', to("/文件管理/B2/A1/...", 2)},
+      {kStart, kStart, 1, ". .", '\\', to("/文件管理/B2/A1\\. .", 2)},
+      // Nowhere: no way up from the root, "." and names that are no level.
+      {kStart, kStart, 1, "..", '/', std::nullopt},
+      {"/", "/", 1, "..", '\\', std::nullopt},
+      {kStart, kStart, 1, ".", '/', std::nullopt},
+      {kStart, kStart, 1, "a\\..\\..", '\\', std::nullopt},
+      {kStart, kStart, 1, "../..", '/', std::nullopt},
+      {kStart, kStart, 1, "", '/', std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.current) + " " + std::to_string(c.depth) + " " + c.name);
-    const auto next = transfer::rooted_folder_after(c.current, c.depth, c.name, c.is_parm);
+    SCOPED_TRACE(std::string(c.current) + " " + std::to_string(c.depth) + " " + c.name + " " + c.separator);
+    const auto next = transfer::rooted_folder_after(c.root, c.current, c.depth, c.name, c.separator);
     ASSERT_EQ(next.has_value(), c.next.has_value());
     if (!next) continue;
     EXPECT_EQ(next->path, c.next->path);
     EXPECT_EQ(next->depth, c.next->depth);
   }
+}
+
+// The folder of shared material itself leads into the kind's folder,
+// whatever the parameter and the separator it is reached with.
+TEST(RootedFolder, TheSharedMaterialFolderLeadsIntoTheKindsFolder) {
+  const auto next = [](const char* path, int32_t depth, const char* is_parm) {
+    return transfer::keep_in_kind_folder({path, depth}, is_parm);
+  };
+  ASSERT_TRUE(next("\\ftp\\共享资料", 3, "一般文件"));
+  EXPECT_EQ(next("\\ftp\\共享资料", 3, "一般文件")->path, "\\ftp\\共享资料\\一般文件");
+  EXPECT_EQ(next("\\ftp\\共享资料", 3, "一般文件")->depth, 4);
+  EXPECT_EQ(next("/ftp\\共享资料", 3, "A1,B2")->path, "/ftp\\共享资料\\A1,B2");
+  EXPECT_EQ(next("\\ftp\\共享资料", 3, "a\\.."), std::nullopt);
+  EXPECT_EQ(next("\\ftp\\共享资料\\X", 4, "一般文件")->path, "\\ftp\\共享资料\\X");
 }
 
 }  // namespace

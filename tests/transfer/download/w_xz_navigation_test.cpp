@@ -113,32 +113,52 @@ TEST_F(XzNavigation, WithoutAFolderAKindWordStartsInItsSharedMaterialFolder) {
   EXPECT_TRUE(rt::runtime().boxes.shown().empty());
 }
 
-TEST_F(XzNavigation, AFolderThatCannotBeEnteredFallsBackToTheRoot) {
+// A folder that cannot be entered (here removed after it was listed): one
+// box, and the person stays in the folder they were in, which is listed
+// again; where that is gone too, in the start folder; never above it.
+TEST_F(XzNavigation, AFolderThatCannotBeEnteredLeavesThePersonWhereTheyWere) {
   auto& w = open("A1,B2");
-  fs::remove_all(root_->path() / "文件管理" / "B2" / "A1" / "empty");
-  double_click(*w.dw_remote, "empty");
+  const fs::path start = root_->path() / "文件管理" / "B2" / "A1";
+  double_click(*w.dw_remote, "X");
+  fs::remove_all(start / "X" / "Y");
+  double_click(*w.dw_remote, "Y");
   EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
-  EXPECT_EQ(w.sle_remotedir->text(), "\\");
-  EXPECT_EQ(w.il_dir, 1);
-  EXPECT_EQ(names(*w.dw_remote), (Names{"ftp", "文件管理", "top.txt"}));
+  EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1\\X");
+  EXPECT_EQ(w.il_dir, 2);
+  EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/文件管理/B2/A1/X");
+  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "x.txt"}));
   EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");
 
-  // From the fallback root: two separators before the name, and back.
-  double_click(*w.dw_remote, "ftp");
-  EXPECT_EQ(w.sle_remotedir->text(), "\\\\ftp");
-  EXPECT_EQ(w.il_dir, 2);
-  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "共享资料"}));
+  // The folder the person is in goes as well: back in the start folder.
+  rt::runtime().boxes.clear();
+  fs::create_directories(start / "X" / "Z");
   double_click(*w.dw_remote, "..");
-  EXPECT_EQ(w.sle_remotedir->text(), "\\");
-  EXPECT_EQ(names(*w.dw_remote), (Names{"ftp", "文件管理", "top.txt"}));
+  double_click(*w.dw_remote, "X");
+  ASSERT_EQ(names(*w.dw_remote), (Names{".", "..", "Z", "x.txt"}));
+  fs::remove_all(start / "X");
+  double_click(*w.dw_remote, "Z");
   EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
+  EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1");
+  EXPECT_EQ(w.il_dir, 1);
+  EXPECT_EQ(names(*w.dw_remote), (Names{"empty", "report.txt"}));
+
+  // And where the start folder itself is gone, nothing is listed: the
+  // server's own folders above it stay out of reach.
+  rt::runtime().boxes.clear();
+  fs::remove_all(start);
+  double_click(*w.dw_remote, "empty");
+  EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
+  EXPECT_EQ(w.dw_remote->RowCount(), 0);
+  EXPECT_FALSE(w.n_ftp->uf_isconnected());
+  for (const std::string& folder : folder_changes())
+    EXPECT_EQ(folder.rfind("/文件管理/B2/A1", 0), 0u) << folder;
 }
 
 // The reconnect of a double click fails (here the server went away): the
 // session object's box, an empty status line, and the pane, the folder
 // field and the depth as they were.
 TEST_F(XzNavigation, AFailedReconnectKeepsThePaneAndItsFolder) {
-  BackslashFtpdServer own;
+  test_support::PyFtpdServer own({.backslash = true});
   const uint16_t port = own.start(root_->path(), "alice", "s3cret");
   ASSERT_NE(port, 0) << own.server_output();
   write_alice_entry(port);
@@ -251,9 +271,9 @@ TEST_F(XzNavigation, AfterASplitterDragTheDriveListStandsAtTheLocalCaption) {
 }
 
 // Plain pyftpdlib, like other Unix servers, takes "\" as part of a name:
-// the levels the navigation joins with "\" are not found there, and nor is
-// the fallback "\"; the server stays in its login folder.
-TEST_F(XzNavigation, AServerThatTakesBackslashesAsNameCharactersCannotBeWalked) {
+// each level the navigation joins with "\" is refused there, and the same
+// path with "/" is entered instead, without a box.
+TEST_F(XzNavigation, AServerThatTakesBackslashesAsNameCharactersIsWalkedWithSlashes) {
   test_support::PyFtpdServer plain;
   const uint16_t port = plain.start(root_->path(), "alice", "s3cret");
   ASSERT_NE(port, 0) << plain.server_output();
@@ -262,14 +282,23 @@ TEST_F(XzNavigation, AServerThatTakesBackslashesAsNameCharactersCannotBeWalked) 
   ASSERT_EQ(names(*w.dw_remote), (Names{"empty", "X", "report.txt"})) << "the start folder is written with \"/\"";
 
   double_click(*w.dw_remote, "X");
-  EXPECT_EQ(box_texts(), (Names{"设置远程目录错误。", "设置远程目录错误。"}));
-  EXPECT_EQ(w.sle_remotedir->text(), "\\");
+  double_click(*w.dw_remote, "Y");
+  EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1/X/Y");
+  EXPECT_EQ(w.il_dir, 3);
+  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "y.txt"}));
+  double_click(*w.dw_remote, "..");
+  double_click(*w.dw_remote, "..");
+  EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1");
   EXPECT_EQ(w.il_dir, 1);
-  EXPECT_EQ(names(*w.dw_remote), (Names{"ftp", "文件管理", "top.txt"}));
+  EXPECT_EQ(names(*w.dw_remote), (Names{"empty", "X", "report.txt"}));
+  EXPECT_TRUE(box_texts().empty());
   Names tried;
   for (const auto& c : plain.commands())
     if (c.rfind("CWD ", 0) == 0) tried.push_back(c.substr(4));
-  EXPECT_EQ(tried, (Names{"/文件管理/B2/A1", "/文件管理/B2/A1\\X", "\\"}));
+  // Each folder as built first, then with "/"; the way back up goes by
+  // paths the server entered before.
+  EXPECT_EQ(tried, (Names{"/文件管理/B2/A1", "/文件管理/B2/A1\\X", "/文件管理/B2/A1/X", "/文件管理/B2/A1/X\\Y",
+                          "/文件管理/B2/A1/X/Y", "/文件管理/B2/A1/X", "/文件管理/B2/A1"}));
 }
 
 }  // namespace

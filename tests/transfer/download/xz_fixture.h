@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "backslash_server.h"
+#include "support/ftp_servers.h"
 #include "transfer/download/w_xz.h"
 #include "transfer/host_variables.h"
 #include "transfer/tree_fixture.h"
@@ -34,7 +34,7 @@ class XzTest : public WindowTest {
  protected:
   static void SetUpTestSuite() {
     root_ = std::make_unique<test_support::TempDir>();
-    server_ = std::make_unique<BackslashFtpdServer>();
+    server_ = std::make_unique<test_support::PyFtpdServer>(test_support::PyFtpdOptions{.backslash = true});
     server_->start(root_->path(), "alice", "s3cret");
   }
   static void TearDownTestSuite() {
@@ -126,7 +126,7 @@ class XzTest : public WindowTest {
   }
 
   static inline std::unique_ptr<test_support::TempDir> root_;
-  static inline std::unique_ptr<BackslashFtpdServer> server_;
+  static inline std::unique_ptr<test_support::PyFtpdServer> server_;
 };
 
 }  // namespace transfer_test

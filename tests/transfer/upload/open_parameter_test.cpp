@@ -1,6 +1,6 @@
 // The open parameter cut into xm and jd, the start folder they name, and
 // which parameters would lead outside the file store.
-#include "transfer/upload/open_parameter.h"
+#include "transfer/open_parameter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 using transfer::OpenParameter;
 using transfer::split_open_parameter;
 using transfer::start_folder_of;
-using transfer::upload::start_folder_stays_inside;
+using transfer::start_folder_stays_inside;
 
 struct Case {
   const char* parameter;

@@ -60,9 +60,9 @@ TEST_F(Upload, OpensConnectedInTheFolderItsParameterNames) {
   EXPECT_TRUE(box_texts().empty()) << box_texts()[0];
   EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1");
   EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/文件管理/B2/A1");
-  EXPECT_EQ(w.il_dir, 4);
-  // Below the root: "." and "..", as in any folder at that depth.
-  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "docs", "old.txt"}));
+  // The start folder is the root of the window's navigation: no way up.
+  EXPECT_EQ(w.il_dir, 1);
+  EXPECT_EQ(names(*w.dw_remote), (Names{"docs", "old.txt"}));
   EXPECT_GT(row_named(*w.dw_local, "up 1.txt"), 0);
   // The host's values, the port of the default entry, binary transfers.
   EXPECT_EQ(w.sle_user->text(), "alice");
@@ -145,7 +145,7 @@ TEST_F(Upload, UploadsTheSelectedFilesIntoTheStartFolder) {
   EXPECT_EQ(in_start("上传.bin"), local_file("上传.bin")) << "binary, byte for byte";
   EXPECT_EQ(in_start("a b.txt"), local_file("a b.txt"));
   EXPECT_EQ(remote_file("a b.txt"), content(4, 'a')) << "the root's file of that name is untouched";
-  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "docs", "old.txt", "a b.txt", "up 1.txt", "上传.bin"}));
+  EXPECT_EQ(names(*w.dw_remote), (Names{"docs", "old.txt", "a b.txt", "up 1.txt", "上传.bin"}));
   EXPECT_TRUE(selected_names(*w.dw_local).empty());
 }
 
@@ -262,14 +262,14 @@ TEST_F(Upload, FoldersInsideTheStartFolderAreEnteredAndLeft) {
   ASSERT_EQ(rt::runtime().boxes.shown().size(), 1u);
   EXPECT_EQ(rt::runtime().boxes.shown()[0].title, "/文件管理/B2/A1/docs");
   EXPECT_EQ(rt::runtime().boxes.shown()[0].text, "-1");
-  EXPECT_EQ(w.il_dir, 5);
+  EXPECT_EQ(w.il_dir, 2);
   EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/文件管理/B2/A1/docs");
   EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "plan.txt"}));
 
   double_click(*w.dw_remote, "..");
   EXPECT_EQ(w.sle_remotedir->text(), "/文件管理/B2/A1");
-  EXPECT_EQ(w.il_dir, 4);
-  EXPECT_EQ(names(*w.dw_remote), (Names{".", "..", "docs", "old.txt"}));
+  EXPECT_EQ(w.il_dir, 1);
+  EXPECT_EQ(names(*w.dw_remote), (Names{"docs", "old.txt"}));
 }
 
 TEST_F(Upload, ThePanesMenusUploadDownloadAndDelete) {

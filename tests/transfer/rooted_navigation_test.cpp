@@ -1,0 +1,197 @@
+// The rooted navigation of the upload and download windows, walked against
+// real servers: each window stays inside the folder its parameter names.
+// The start folder lists no way up, a folder inside it is entered at its
+// real path, ".." climbs exactly one level, and no folder the server is
+// asked for lies above the start folder. The download window is walked on
+// plain pyftpdlib (which takes "\" as part of a name, as Unix servers do)
+// and on the variant that takes "\" as a separator, as Windows servers do.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ftp_servers.h"
+#include "transfer/download/w_xz.h"
+#include "transfer/host_variables.h"
+#include "transfer/upload/w_sc.h"
+#include "tree_fixture.h"
+
+namespace transfer_test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+enum class Window { upload, download };
+enum class Server { plain, backslash };
+
+struct Variant {
+  Window window;
+  Server server;
+};
+
+std::string variant_name(const ::testing::TestParamInfo<Variant>& info) {
+  return std::string(info.param.window == Window::upload ? "w_sc" : "w_xz") +
+         (info.param.server == Server::plain ? "_plain" : "_backslash");
+}
+
+// A double click on a folder row, and where the server is afterwards.
+struct Step {
+  const char* name;
+  const char* folder;  // the server's PWD
+  int32_t depth;
+};
+
+struct Walk {
+  const char* parameter;
+  const char* start;  // the server's PWD in the start folder
+  std::vector<Step> steps;
+  bool upload = true;    // walked in the upload window
+  bool download = true;  // and in the download window
+};
+
+class RootedNavigation : public TreeTest, public ::testing::WithParamInterface<Variant> {
+ protected:
+  static void SetUpTestSuite() {
+    TreeTest::SetUpTestSuite();
+    backslash_ = std::make_unique<test_support::PyFtpdServer>(test_support::PyFtpdOptions{.backslash = true});
+    backslash_->start(root_->path(), "alice", "s3cret");
+  }
+  static void TearDownTestSuite() {
+    backslash_.reset();
+    TreeTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    TreeTest::SetUp();
+    ASSERT_NE(backslash_->port(), 0) << backslash_->server_output();
+    const fs::path store = root_->path() / "文件管理";
+    for (const char* folder : {"B2/A1/docs/2024", "B2/A1/...", "A1/docs", "C3", "一般文件/X"})
+      fs::create_directories(store / folder);
+    put(store / "B2" / "A1" / "old.txt", "o");
+    put(store / "B2" / "A1" / "docs" / "2024" / "r.txt", "r");
+    put(store / "B2" / "A1" / "..." / "d.txt", "d");
+    put(store / "C3" / "secret.txt", "s");
+    write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1",
+                   "UserName=alice", "PassWord=s3cret", "Port=" + std::to_string(server().port())});
+    transfer::host_variables() = {.sle_server1 = "127.0.0.1", .sle_user1 = "alice", .sle_pass1 = "s3cret"};
+    server().clear_commands();
+  }
+  void TearDown() override {
+    transfer::host_variables() = {};
+    TreeTest::TearDown();
+  }
+
+  static test_support::PyFtpdServer& server() { return GetParam().server == Server::plain ? *server_ : *backslash_; }
+  static transfer::transfer_window& open(const std::string& parameter) {
+    if (GetParam().window == Window::upload) return rt::runtime().open_window<transfer::w_sc>(parameter);
+    return rt::runtime().open_window<transfer::w_xz>(parameter);
+  }
+  // A folder the server was asked for, as the server takes it.
+  static std::string as_server_takes(std::string path) {
+    if (GetParam().server == Server::backslash) std::replace(path.begin(), path.end(), '\\', '/');
+    std::string out;
+    for (char c : path)
+      if (c != '/' || out.empty() || out.back() != '/') out += c;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+  }
+
+  static inline std::unique_ptr<test_support::PyFtpdServer> backslash_;
+};
+
+TEST_P(RootedNavigation, NeverAboveTheStartFolder) {
+  const std::vector<Walk> walks = {
+      {"A1,B2",
+       "/文件管理/B2/A1",
+       {{"docs", "/文件管理/B2/A1/docs", 2},
+        {"2024", "/文件管理/B2/A1/docs/2024", 3},
+        {"..", "/文件管理/B2/A1/docs", 2},
+        {"..", "/文件管理/B2/A1", 1},
+        {"...", "/文件管理/B2/A1/...", 2},
+        {"..", "/文件管理/B2/A1", 1}}},
+      // "/文件管理/A1/": no empty level below it.
+      {"A1", "/文件管理/A1", {{"docs", "/文件管理/A1/docs", 2}, {"..", "/文件管理/A1", 1}}},
+      // "/文件管理//", the file store itself.
+      {"", "/文件管理", {{"C3", "/文件管理/C3", 2}, {"..", "/文件管理", 1}}},
+      // A kind word is a parameter like any other to the upload window...
+      {"一般文件", "/文件管理/一般文件", {{"X", "/文件管理/一般文件/X", 2}, {"..", "/文件管理/一般文件", 1}}, true, false},
+      // ... and the download window's start folder is then "/文件管理//".
+      {"一般文件",
+       "/文件管理",
+       {{"一般文件", "/文件管理/一般文件", 2}, {"X", "/文件管理/一般文件/X", 3}, {"..", "/文件管理/一般文件", 2},
+        {"..", "/文件管理", 1}},
+       false,
+       true},
+  };
+  for (const Walk& walk : walks) {
+    if (!(GetParam().window == Window::upload ? walk.upload : walk.download)) continue;
+    SCOPED_TRACE(std::string("parameter \"") + walk.parameter + "\"");
+    rt::runtime().boxes.clear();
+    server().clear_commands();
+    transfer::transfer_window& w = open(walk.parameter);
+    ASSERT_TRUE(w.n_ftp->uf_isconnected());
+    ASSERT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), walk.start);
+    EXPECT_EQ(w.il_dir, 1);
+    EXPECT_EQ(row_named(*w.dw_remote, ".."), 0) << "no way up from the start folder";
+    EXPECT_EQ(row_named(*w.dw_remote, "."), 0);
+    for (const Step& step : walk.steps) {
+      SCOPED_TRACE(std::string("double click on ") + step.name);
+      double_click(*w.dw_remote, step.name);
+      EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), step.folder);
+      EXPECT_EQ(w.il_dir, step.depth);
+      EXPECT_EQ(row_named(*w.dw_remote, "..") > 0, step.depth > 1) << "a way up below the start folder only";
+    }
+    // The upload window's box titled with each new path; nothing else.
+    for (const auto& box : rt::runtime().boxes.shown()) {
+      EXPECT_EQ(GetParam().window, Window::upload) << box.text;
+      EXPECT_EQ(box.text, "-1");
+    }
+    for (const std::string& command : server().commands()) {
+      if (command.rfind("CWD ", 0) != 0) continue;
+      const std::string folder = as_server_takes(command.substr(4));
+      // Plain pyftpdlib takes "A1\docs" as one name beside A1, which it
+      // has not and so refuses; the window then asks with "/".
+      if (GetParam().server == Server::plain && folder.find('\\') != std::string::npos) {
+        EXPECT_FALSE(fs::exists(root_->path() / folder.substr(1))) << command;
+        continue;
+      }
+      EXPECT_EQ(folder.rfind(walk.start, 0), 0u) << command;
+      EXPECT_TRUE(folder.size() == std::string(walk.start).size() || folder[std::string(walk.start).size()] == '/')
+          << command;
+    }
+    ASSERT_EQ(rt::close(w), 1);
+  }
+}
+
+// A folder that went away after it was listed: one box, and the person
+// stays in the folder they were in, listed again at its depth.
+TEST_P(RootedNavigation, AFolderThatCannotBeEnteredLeavesThePersonWhereTheyWere) {
+  transfer::transfer_window& w = open("A1,B2");
+  double_click(*w.dw_remote, "docs");
+  fs::remove_all(root_->path() / "文件管理" / "B2" / "A1" / "docs" / "2024");
+  rt::runtime().boxes.clear();
+  double_click(*w.dw_remote, "2024");
+  Names texts = box_texts();
+  if (GetParam().window == Window::upload) {
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "-1") << "the box titled with the path";
+    texts.erase(texts.begin());
+  }
+  EXPECT_EQ(texts, Names{"设置远程目录错误。"});
+  EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/文件管理/B2/A1/docs");
+  EXPECT_EQ(w.il_dir, 2);
+  EXPECT_EQ(names(*w.dw_remote), (Names{".", ".."}));
+  double_click(*w.dw_remote, "..");
+  EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/文件管理/B2/A1");
+  EXPECT_EQ(w.il_dir, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RootedNavigation,
+                         ::testing::Values(Variant{Window::upload, Server::plain},
+                                           Variant{Window::upload, Server::backslash},
+                                           Variant{Window::download, Server::plain},
+                                           Variant{Window::download, Server::backslash}),
+                         variant_name);
+
+}  // namespace
+}  // namespace transfer_test
