@@ -59,6 +59,9 @@ class nvo_ftp {
   // the records it gave are not all there are.
   bool remote_listing_broken() const { return ib_remotelistbroken; }
   void uf_resetlocalfind();
+  // The same for the last local listing: it ended because the folder, or
+  // an entry it lists, could not be read.
+  bool local_listing_broken() const { return ib_locallistbroken; }
   static std::string of_markfileinfo(const win32_find_data& astr_data);
   static platform::text::DateTime of_filetime2systemtime(const filetime& astr_filetime);
 
@@ -90,6 +93,7 @@ class nvo_ftp {
   uint32_t il_findfile = 0;
   uint32_t il_localfindfile = 0;
   bool ib_remotelistbroken = false;
+  bool ib_locallistbroken = false;
   std::string is_servername;
   std::string is_username;
   std::string is_password;

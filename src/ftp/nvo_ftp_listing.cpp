@@ -97,10 +97,14 @@ std::string nvo_ftp::uf_ftpfindnextfile() {
 
 std::string nvo_ftp::uf_findfirstfile(const std::string& as_filemask) {
   release_local_find();
+  ib_locallistbroken = false;
   if (!is_plain_mask(as_filemask)) return std::string(kEndOfList);
   platform::kernel32::FindData found;
   il_localfindfile = platform::kernel32::find_first_file(as_filemask, found);
-  if (il_localfindfile == 0) return std::string(kEndOfList);
+  if (il_localfindfile == 0) {
+    ib_locallistbroken = platform::kernel32::find_failed();
+    return std::string(kEndOfList);
+  }
   return of_markfileinfo(from_local(found));
 }
 
@@ -110,7 +114,10 @@ std::string nvo_ftp::uf_findnextfile() {
     return std::string(kEndOfList);
   }
   platform::kernel32::FindData found;
-  if (!platform::kernel32::find_next_file(il_localfindfile, found)) return std::string(kEndOfList);
+  if (!platform::kernel32::find_next_file(il_localfindfile, found)) {
+    ib_locallistbroken = platform::kernel32::find_failed();
+    return std::string(kEndOfList);
+  }
   return of_markfileinfo(from_local(found));
 }
 

@@ -85,27 +85,39 @@ void transfer_window::run_batch(Batch batch) {
   int32_t ll_select = -1;
   int32_t ll_count = walked.RowCount();
   std::string ls_dir;
+  bool folders_known = true;
   for (int32_t ll_row = 1; ll_row <= ll_count; ++ll_row) {
     const std::string ls_filename = walked.GetItemString(ll_row, "filename");
     if (ls_filename == "." || ls_filename == "..") continue;
     // Folder rows are not skipped: they go to the session call as files do.
     if (!walked.IsSelected(ll_row)) continue;
     if (ll_select == -1) {
-      if (!confirm_batch(batch)) return;  // No: nothing is touched, the selection stays
+      // A transfer names its target folder in the question. A folder query
+      // that failed gave "?" instead of a folder (after the session
+      // object's box): nothing is asked about it, and no file is touched.
+      const std::string ls_target = !transfer  ? std::string()
+                                    : local_side ? n_ftp->uf_ftpgetcurrentdir()
+                                                 : n_ftp->uf_getcurrentdir();
+      if (ls_target == ftp::kEndOfList) {
+        folders_known = false;
+      } else if (!confirm_batch(batch, ls_target)) {
+        return;  // No: nothing is touched, the selection stays
+      }
       ls_dir = local_side ? n_ftp->uf_getcurrentdir() : n_ftp->uf_ftpgetcurrentdir();
+      if (ls_dir == ftp::kEndOfList) folders_known = false;
       ll_select = 0;
     }
     ++ll_select;
     const std::string ls_temp =
         local_side ? local_file_path(ls_dir, ls_filename) : remote_file_path(ls_dir, ls_filename);
     wf_info(texts.progress_head + (transfer ? ls_temp : ls_filename) + texts.progress_tail);
-    // A folder query that failed gave "?" instead of a folder; "?" + name
-    // may be a real file of someone else's (on Linux "?a.txt" is a name),
-    // so nothing is called and the file counts as failed. So does a
-    // download name that the window takes for no plain file name.
+    // Without both folders nothing is called and the file counts as failed:
+    // "?" + name may be a real file of someone else's (on Linux "?a.txt" is
+    // a name), and a copy would land wherever the other side happens to be.
+    // So does a download name that the window takes for no plain file name.
     const bool refused = batch == Batch::download && values_.downloads_plain_names_only &&
                          ls_filename.find_first_of("\\/:") != std::string::npos;
-    const bool done = ls_dir != ftp::kEndOfList && !refused && batch_call(batch, ls_temp, ls_filename);
+    const bool done = folders_known && !refused && batch_call(batch, ls_temp, ls_filename);
     if (!done) {
       --ll_select;
       wf_info(ls_temp + texts.failure);
@@ -136,15 +148,11 @@ void transfer_window::run_batch(Batch batch) {
   rt::message_box(kTitle, ls_total);
 }
 
-bool transfer_window::confirm_batch(Batch batch) {
+bool transfer_window::confirm_batch(Batch batch, const std::string& target_folder) {
   std::string question;
   switch (batch) {
-    case Batch::upload:
-      question = "是否将使选择的本地文件上传到远程目录 \"" + n_ftp->uf_ftpgetcurrentdir() + "\" ？";
-      break;
-    case Batch::download:
-      question = "是否将所选择的远程文件下载到本地目录 \"" + n_ftp->uf_getcurrentdir() + "\" ？";
-      break;
+    case Batch::upload: question = "是否将使选择的本地文件上传到远程目录 \"" + target_folder + "\" ？"; break;
+    case Batch::download: question = "是否将所选择的远程文件下载到本地目录 \"" + target_folder + "\" ？"; break;
     case Batch::remote_delete: question = "是否将所选择的远程文件删除？"; break;
     case Batch::local_delete: question = "是否将所选择的本地文件删除？"; break;
   }

@@ -63,7 +63,13 @@ void transfer_window::wf_localfilelist() {
   if (!fill_pane(*dw_local, ls_info, [this](const std::string& mask) { return n_ftp->uf_localfilelist(mask); }))
     return;
   sort_pane(*dw_local);
-  wf_info("文件提取成功");
+  // As on the remote side: a folder that could not be read to its end
+  // keeps the rows it gave, but must not read as complete.
+  if (n_ftp->local_listing_broken()) {
+    wf_info("本地目录：" + ls_dir + "下的文件列表提取中断，所列文件不完整");
+  } else {
+    wf_info("文件提取成功");
+  }
 }
 
 void transfer_window::wf_remotefilelist() {

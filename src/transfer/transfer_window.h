@@ -310,8 +310,9 @@ class transfer_window : public rt::Window {
   // file or folder list.
   void pane_rbuttondown(filelist::uo_datawindow& pane, int32_t row, const char* file_items,
                         const char* folder_items);
-  // The question of a batch operation, asked at its first selected file.
-  bool confirm_batch(Batch batch);
+  // The question of a batch operation, asked at its first selected file;
+  // a transfer names its target folder.
+  bool confirm_batch(Batch batch, const std::string& target_folder);
   // The session call of a batch operation for one file.
   bool batch_call(Batch batch, const std::string& ls_temp, const std::string& ls_filename);
   // Enters a transferred file's row into the other pane: the row of the

@@ -1,6 +1,8 @@
 // Both panes as the window lists them, and moving them from folder to
 // folder by double clicks and the drive list, against a real FTP server.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -19,6 +21,26 @@ const Names kLocalFolder = {".",        "..",       "D:notes", "sub 子",  "empt
                             "it's.txt", "up 1.txt", "Ftp.Dat", "上传.bin", "five.img"};
 
 class PaneListing : public TreeTest {};
+
+// Access rights are checked as for an ordinary user while it lives: root
+// takes another user's identity for file access (and gives it back), any
+// other user stays who it is.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() {
+    if (::geteuid() == 0) changed_ = ::seteuid(65534) == 0;
+  }
+  ~AsOrdinaryUser() {
+    if (changed_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool changed_ = false;
+};
 
 TEST_F(PaneListing, OpeningListsTheLocalFolderSortedWithItsCaptionAndStatus) {
   auto& w = rt::runtime().open_window<w_updown>();
@@ -199,6 +221,41 @@ TEST_F(PaneListing, DoubleClicksWalkTheLocalFolders) {
   double_click(*w.dw_local, "D:notes");
   EXPECT_EQ(w.gb_2->text(), "        客户端：" + folder_ + "\\D:notes");
   EXPECT_EQ(names(*w.dw_local), (Names{".", "..", "inside.txt"}));
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+}
+
+// A local folder that cannot be read to its end keeps the rows it gave and
+// says so, as the remote side does: one whose entries cannot be looked at
+// (readable, but not to be entered), and one that cannot be read at all.
+TEST_F(PaneListing, ALocalFolderThatCannotBeReadToItsEndSaysSo) {
+  auto& w = rt::runtime().open_window<w_updown>();
+  const fs::path locked = dir_ / "locked";
+  fs::create_directories(locked);
+  put(locked / "a.txt", "a");
+  put(locked / "b.txt", "b");
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  const std::string folder = folder_ + "\\locked";
+  const std::string broken = "本地目录：" + folder + "下的文件列表提取中断，所列文件不完整";
+  const auto list_as_ordinary_user = [&](mode_t mode) {
+    EXPECT_EQ(::chmod(locked.c_str(), mode), 0);
+    AsOrdinaryUser user;
+    w.n_ftp->uf_resetlocalfind();
+    w.wf_localfilelist();
+  };
+  ASSERT_TRUE(platform::kernel32::set_current_directory(folder));
+
+  list_as_ordinary_user(0444);
+  EXPECT_EQ(w.st_info->text(), broken);
+  EXPECT_EQ(names(*w.dw_local), (Names{".", ".."})) << "the rows it could give stay";
+  EXPECT_EQ(w.gb_2->text(), "        客户端：" + folder);
+
+  list_as_ordinary_user(0000);
+  EXPECT_EQ(w.st_info->text(), broken);
+  EXPECT_EQ(w.dw_local->RowCount(), 0);
+
+  list_as_ordinary_user(0755);
+  EXPECT_EQ(w.st_info->text(), "文件提取成功");
+  EXPECT_EQ(names(*w.dw_local), (Names{".", "..", "a.txt", "b.txt"}));
   EXPECT_TRUE(rt::runtime().boxes.shown().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/kernel32/drive_map.h"
 #include "support/scripted_ftp_server.h"
 #include "transfer/w_updown.h"
 #include "window_fixture.h"
@@ -121,6 +122,63 @@ TEST_F(ScriptedServer, AFailedFolderQueryTouchesNoRemoteFile) {
   EXPECT_EQ(box_texts(), (Names{"是否将所选择的远程文件下载到本地目录 \"" + folder_ + "\" ？", "取远程目录错误。",
                                 "?a.txt下载失败。", "共0个文件被下载。"}));
   EXPECT_FALSE(received(server, "DELE"));
+  EXPECT_FALSE(received(server, "RETR"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.txt"));
+}
+
+// After the connect, answers every command: PWD as `pwd` gives it (a reply
+// line, or "" for a folder the server cannot tell), anything else with
+// "550 refused" so that nothing could be stored or fetched anyway.
+ScriptedFtpServer::Script answering_pwd(std::string pwd_reply) {
+  return [pwd_reply](ScriptedSession& s) {
+    serve_connect(s, kTwoFiles);
+    s.reply("226 done");
+    while (auto line = s.command(std::chrono::seconds(3))) {
+      if (line->rfind("PWD", 0) == 0) {
+        s.reply(pwd_reply);
+      } else if (line->rfind("QUIT", 0) == 0) {
+        s.reply("221 bye");
+        return;
+      } else {
+        s.reply("550 refused");
+      }
+    }
+  };
+}
+
+// An upload whose target folder cannot be told asks nothing about "?" and
+// sends no file: after Yes it would land in whatever folder the server is in.
+TEST_F(ScriptedServer, AnUploadWhoseRemoteFolderCannotBeToldSendsNoFile) {
+  test_support::write_file(dir_ / "up.txt", "up");
+  ScriptedFtpServer server(answering_pwd("550 cannot tell"));
+  auto& w = connect_to(server);
+  ASSERT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+  ASSERT_TRUE(w.dw_local->click(w.dw_local->point_at_cell(w.dw_local->Find("filename = 'up.txt'", 1, 99), "filename")));
+  rt::runtime().boxes.clear();
+  rt::runtime().boxes.answer(rt::Answer::Yes);
+  ASSERT_TRUE(w.cb_upload->click());
+  const std::string path = folder_ + "\\up.txt";
+  EXPECT_EQ(box_texts(), (Names{"取远程目录错误。", path + "上传失败。", "共0个文件被上传。"}));
+  EXPECT_EQ(w.st_info->text(), "共0个文件被上传。");
+  EXPECT_FALSE(received(server, "STOR"));
+  EXPECT_EQ(w.dw_remote->RowCount(), 2) << "no row entered";
+}
+
+// A download whose local folder has no Windows form (the drive C: now
+// stands for another folder) asks nothing about "?" and fetches no file:
+// it would land in the process's folder, which the pane no longer names.
+TEST_F(ScriptedServer, ADownloadWhoseLocalFolderCannotBeToldFetchesNoFile) {
+  test_support::TempDir elsewhere;
+  ScriptedFtpServer server(answering_pwd("257 \"/\" is current"));
+  auto& w = connect_to(server);
+  ASSERT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+  ASSERT_TRUE(w.dw_remote->click(w.dw_remote->point_at_cell(2, "filename")));
+  platform::kernel32::set_drive_map({{'C', elsewhere.path().string()}});
+  rt::runtime().boxes.clear();
+  rt::runtime().boxes.answer(rt::Answer::Yes);
+  ASSERT_TRUE(w.cb_download->click());
+  platform::kernel32::set_drive_map({});
+  EXPECT_EQ(box_texts(), (Names{"/a.txt下载失败。", "共0个文件被下载。"}));
   EXPECT_FALSE(received(server, "RETR"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "a.txt"));
 }

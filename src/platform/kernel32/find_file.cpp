@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -33,7 +35,13 @@ struct Search {
   // The native bytes of the names shown otherwise (read as GB18030).
   std::map<std::string, std::string> native_of;
   std::size_t next = 0;
+  // The folder could not be read to its end, or an entry it lists could
+  // not be looked at.
+  bool incomplete = false;
 };
+
+// Why the last search call of this thread gave nothing.
+thread_local bool last_failed = false;
 
 struct Searches {
   std::mutex mutex;
@@ -53,8 +61,9 @@ uint32_t attributes_of(const struct stat& st, std::string_view name) {
   return attributes;
 }
 
-// Fills `data` for one name; false when the entry is gone.
-bool describe(const Search& search, const std::string& name, FindData& data) {
+// Fills `data` for one name; false when the entry is gone, or cannot be
+// looked at (then the search is incomplete).
+bool describe(Search& search, const std::string& name, FindData& data) {
   const auto other = search.native_of.find(name);
   const std::string& entry = other == search.native_of.end() ? name : other->second;
   std::string native = name == "."    ? search.native_folder
@@ -62,7 +71,10 @@ bool describe(const Search& search, const std::string& name, FindData& data) {
                                       : search.native_folder + (search.native_folder == "/" ? "" : "/") + entry;
   struct stat st {};
   // A dangling link still shows, as the link itself.
-  if (stat(native.c_str(), &st) != 0 && lstat(native.c_str(), &st) != 0) return false;
+  if (stat(native.c_str(), &st) != 0 && lstat(native.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) search.incomplete = true;
+    return false;
+  }
   // "." and ".." carry the attributes of the folders they stand for.
   std::string_view own_name = name == "."    ? search.folder_name
                               : name == ".." ? search.parent_name
@@ -100,9 +112,12 @@ std::pair<std::string_view, std::string_view> split_mask(std::string_view mask) 
   return {".", mask};
 }
 
+// The search of `mask`; nullopt when the mask names no folder that can be
+// read (a failure) or holds no pattern (nothing to give).
 std::optional<Search> start_search(std::string_view mask) {
   auto [folder_text, pattern] = split_mask(mask);
   if (pattern.empty()) return std::nullopt;
+  last_failed = true;
   auto folder = detail::resolve(folder_text, detail::current_directory_parts);
   if (!folder) return std::nullopt;
   auto native = detail::native_text(*folder);
@@ -112,7 +127,14 @@ std::optional<Search> start_search(std::string_view mask) {
   search.native_folder = *native;
   DIR* dir = opendir(native->c_str());
   if (!dir) return std::nullopt;
-  while (dirent* entry = readdir(dir)) {
+  last_failed = false;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (!entry) {
+      if (errno != 0) search.incomplete = true;
+      break;
+    }
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     auto shown = detail::shown_name(name);
@@ -154,10 +176,14 @@ std::optional<Search> start_search(std::string_view mask) {
 }  // namespace
 
 uint32_t find_first_file(std::string_view mask, FindData& data) {
+  last_failed = false;
   auto search = start_search(mask);
   if (!search) return 0;
   FindData first;
-  if (!deliver_next(*search, first)) return 0;
+  if (!deliver_next(*search, first)) {
+    last_failed = search->incomplete;
+    return 0;
+  }
 
   Searches& s = searches();
   std::lock_guard lock(s.mutex);
@@ -174,9 +200,12 @@ uint32_t find_first_file(std::string_view mask, FindData& data) {
 bool find_next_file(uint32_t handle, FindData& data) {
   Searches& s = searches();
   std::lock_guard lock(s.mutex);
+  last_failed = false;
   auto it = s.open.find(handle);
   if (it == s.open.end()) return false;
-  return deliver_next(it->second, data);
+  if (deliver_next(it->second, data)) return true;
+  last_failed = it->second.incomplete;
+  return false;
 }
 
 bool find_close(uint32_t handle) {
@@ -184,5 +213,7 @@ bool find_close(uint32_t handle) {
   std::lock_guard lock(s.mutex);
   return s.open.erase(handle) != 0;
 }
+
+bool find_failed() { return last_failed; }
 
 }  // namespace platform::kernel32

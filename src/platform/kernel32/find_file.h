@@ -41,4 +41,11 @@ bool find_next_file(uint32_t handle, FindData& data);
 // Releases a search; false for a handle that is not open.
 bool find_close(uint32_t handle);
 
+// After find_first_file gave 0 or find_next_file gave false: true when the
+// reason was that the folder, or an entry it lists, could not be read, so
+// that what the search gave is not all there is; false when there was
+// simply nothing (more) to give. Kept per thread, as the platform's last
+// error is.
+bool find_failed();
+
 }  // namespace platform::kernel32
