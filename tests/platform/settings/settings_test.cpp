@@ -85,6 +85,30 @@ TEST_F(Settings, ValuesFromTheFile) {
   EXPECT_EQ(preset_user_name(), "operator");
 }
 
+// The command is run without a shell: words at blanks and tabs, double
+// quotes group, nothing else is special.
+TEST_F(Settings, TheNewEntryCommandIsSplitIntoWords) {
+  using Words = std::vector<std::string>;
+  struct Case {
+    std::string value;
+    Words words;
+  } cases[] = {
+      {"", {}},
+      {"/usr/bin/x-terminal-emulator -e pppconfig", {"/usr/bin/x-terminal-emulator", "-e", "pppconfig"}},
+      {"  a   b  ", {"a", "b"}},
+      {"a\tb\t", {"a", "b"}},
+      {"\"/opt/my tools/cfg\" --new", {"/opt/my tools/cfg", "--new"}},
+      {"a\t\"x\ty\" b", {"a", "x\ty", "b"}},
+      {"a \"\" b", {"a", "", "b"}},
+      {"x\"y z\"w", {"xy zw"}},
+      {"a $(id) ;b|c", {"a", "$(id)", ";b|c"}},
+  };
+  for (const Case& c : cases) {
+    set_override("Dialup", "NewEntryCommand", c.value);
+    EXPECT_EQ(dialup_new_entry_command(), c.words) << c.value;
+  }
+}
+
 TEST_F(Settings, StoringCreatesAnOwnerOnlyFile) {
   ASSERT_TRUE(store("Ftp", "Passive", "1"));
   EXPECT_EQ(tmp.read("config/ftpwin/settings.ini"), "[Ftp]\r\nPassive=1\r\n");
