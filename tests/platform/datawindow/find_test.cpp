@@ -69,6 +69,8 @@ TEST_F(Finding, ExpressionsItDoesNotUnderstandGiveMinusOne) {
       "filesize = 'x'",
       "filetime = '2024.01.01 00:00:00'",
       "filesize = 99999999999999999999",  // beyond the 64 bits of a long cell
+      "filesize = 9223372036854775808",   // one past the largest long
+      "filesize = -9223372036854775809",
       "= 'a'",
   };
   for (const char* e : bad) EXPECT_EQ(dw.Find(e, 1, dw.RowCount()), -1) << e;
@@ -83,6 +85,10 @@ TEST_F(Finding, RangesAndNumbers) {
   EXPECT_EQ(dw.Find("filename = 'x.txt'", -5, 999), 8) << "the range is cut to the rows";
   EXPECT_EQ(dw.Find(" filename='x.txt' ", 1, 99), 8) << "blanks around the parts";
   EXPECT_EQ(dw.Find("FileName = \"X.TXT\"", 1, 99), 9);
+  // The ends of a long cell are numbers like any other.
+  EXPECT_EQ(dw.Find("filesize = 9223372036854775807", 1, 99), 0);
+  EXPECT_EQ(dw.Find("filesize = -9223372036854775808", 1, 99), 0);
+  EXPECT_EQ(dw.Find("filesize = +60", 1, 99), 8);
 }
 
 TEST_F(Finding, NullCellsNeverMatch) {
