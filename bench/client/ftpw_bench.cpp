@@ -18,11 +18,14 @@
 // that is removed afterwards: the figure includes that write into memory.
 // --window opens the window in --state DIR (default: the current folder),
 // where it keeps its Ftp.Dat as a person's window does in the folder it was
-// opened in, and then points the local pane at the operation's folder.
+// opened in, connects, and then points the local pane at the operation's
+// folder through the drive list and double clicks.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -177,7 +180,9 @@ class Client {
     w.sle_port->set_text(std::to_string(url->port));
     w.sle_remotedir->set_text(remote);
     if (!w.cbx_1->checked()) w.cbx_1->click();  // 可覆盖: a repeated run replaces its files
+    const auto clicked = std::chrono::steady_clock::now();
     w.cb_lj->click();
+    const auto connected = std::chrono::steady_clock::now();
     if (!w.n_ftp || !w.n_ftp->uf_isconnected()) {
       std::cerr << "ftpw-bench: not connected: " << w.st_info->text() << "\n";
       return 1;
@@ -194,11 +199,8 @@ class Client {
       }
       ok = static_cast<bool>(out.flush());
     } else {
-      // The local pane shows the operation's folder, as the pane's double
-      // click leaves it.
-      ok = w.n_ftp->uf_setcurrentdir(windows(local));
+      ok = enter_local_folder(w, local);
       if (!ok) std::cerr << "ftpw-bench: cannot enter " << local << "\n";
-      w.wf_localfilelist();
       filelist::uo_datawindow& pane = put ? *w.dw_local : *w.dw_remote;
       ok = ok && select_rows(pane, names);
       if (ok) (put ? w.cb_upload : w.cb_download)->click();
@@ -208,8 +210,13 @@ class Client {
         ok = false;
       }
     }
+    const auto done = std::chrono::steady_clock::now();
     w.cb_dk->click();
     w.cb_tc->click();
+    if (std::getenv("FTPW_BENCH_TIMES")) {
+      const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      std::fprintf(stderr, "ftpw-bench: 连接 %.1f ms, the rest %.1f ms\n", ms(connected - clicked), ms(done - connected));
+    }
     return ok ? 0 : 1;
   }
 
@@ -238,6 +245,28 @@ class Client {
          record = n_ftp.uf_remotefilelist("*.*"))
       out << listing_line(record) << '\n';
     return !n_ftp.remote_listing_broken() && out.flush();
+  }
+
+  // Points the local pane at `folder` as a person does: drive C: from the
+  // drive list, then a double click on each folder down to it.
+  static bool enter_local_folder(transfer::w_updown& w, const fs::path& folder) {
+    const std::string target = windows(folder);
+    if (target.rfind("C:\\", 0) != 0) return false;
+    rt::EventArgs drive;
+    drive.index = w.ddlb_localdir->find_item("C:\\");
+    if (drive.index < 1) return false;
+    w.ddlb_localdir->trigger("selectionchanged", drive);
+    std::size_t from = 3;
+    while (from < target.size()) {
+      const std::size_t to = std::min(target.find('\\', from), target.size());
+      const std::string name = target.substr(from, to - from);
+      filelist::uo_datawindow& pane = *w.dw_local;
+      int32_t row = 1;
+      while (row <= pane.RowCount() && pane.GetItemString(row, "filename") != name) ++row;
+      if (row > pane.RowCount() || !pane.double_click(pane.point_at_cell(row, "filename"))) return false;
+      from = to + 1;
+    }
+    return w.n_ftp && w.n_ftp->uf_getcurrentdir() == target;
   }
 
   // Clicks the first named row and Ctrl-clicks the others, as a person does.

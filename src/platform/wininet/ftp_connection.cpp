@@ -1,10 +1,6 @@
 #include "platform/wininet/ftp_connection.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -345,63 +341,18 @@ bool FtpConnection::get_file(std::string_view remote, const std::string& local_p
 
 namespace {
 
-// sendfile() has no MSG_NOSIGNAL: while it runs, SIGPIPE is blocked for this
-// thread, and one raised by a peer that hung up is taken back afterwards,
-// so a server closing the data connection can never end the program.
-class SigpipeBlocked {
- public:
-  SigpipeBlocked() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeBlocked() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-      const timespec now{0, 0};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeBlocked(const SigpipeBlocked&) = delete;
-  SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
+// Sends the file through a 64 KiB buffer: read, convert for ASCII, send.
+// Not sendfile(): a put's speed is the server's, which copies every byte
+// out of our socket, and side by side on loopback servers kept up better
+// with data sent from a small buffer (most likely still in the processor's
+// caches) than with the page-cache pages sendfile hands over; a larger
+// buffer was slower again (bench/README.md). send() with MSG_NOSIGNAL also
+// means a server hanging up can never raise SIGPIPE.
+constexpr std::size_t kUploadBuffer = 64 * 1024;
 
- private:
-  sigset_t pipe_{};
-  sigset_t old_{};
-  bool was_pending_ = false;
-};
-
-// Sends the whole file as it is, letting the kernel copy it.
-IoResult send_file_binary(int socket_fd, const UploadSource& source, std::chrono::milliseconds inactivity) {
-  const SigpipeBlocked no_sigpipe;
-  off_t offset = 0;
-  const off_t size = static_cast<off_t>(source.size());
-  for (;;) {
-    const ssize_t n = ::sendfile(socket_fd, source.fd(), &offset, 1 << 30);
-    if (n > 0) {
-      wait::serve();
-      continue;
-    }
-    if (n == 0) return offset >= size ? IoResult{} : IoResult{IoStatus::error, EIO, 0};
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      IoResult w = wait_ready(socket_fd, POLLOUT, deadline_after(inactivity));
-      if (!w.ok()) return w;
-      continue;
-    }
-    if (errno == EPIPE || errno == ECONNRESET) return IoResult{IoStatus::closed, errno, 0};
-    return IoResult{IoStatus::error, errno, 0};
-  }
-}
-
-IoResult send_file_ascii(int socket_fd, const UploadSource& source, std::chrono::milliseconds inactivity,
-                         bool& read_failed) {
-  std::string buffer(kBufferSize, '\0');
+IoResult send_file(int socket_fd, const UploadSource& source, bool ascii, std::chrono::milliseconds inactivity,
+                   bool& read_failed) {
+  std::string buffer(kUploadBuffer, '\0');
   std::string converted;
   AsciiEncoder encoder;
   for (;;) {
@@ -412,9 +363,13 @@ IoResult send_file_ascii(int socket_fd, const UploadSource& source, std::chrono:
       return IoResult{IoStatus::error, errno, 0};
     }
     if (n == 0) return IoResult{};
-    converted.clear();
-    encoder.convert(std::string_view(buffer.data(), static_cast<std::size_t>(n)), converted);
-    const IoResult r = send_all(socket_fd, converted, inactivity);
+    std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+    if (ascii) {
+      converted.clear();
+      encoder.convert(piece, converted);
+      piece = converted;
+    }
+    const IoResult r = send_all(socket_fd, piece, inactivity);
     if (!r.ok()) return r;
     wait::serve();
   }
@@ -435,8 +390,7 @@ bool FtpConnection::put_file(const std::string& local_path, std::string_view rem
     return false;
   }
   bool read_failed = false;
-  const IoResult r = ascii ? send_file_ascii(opening.socket.fd(), *source, options_.data_timeout, read_failed)
-                           : send_file_binary(opening.socket.fd(), *source, options_.data_timeout);
+  const IoResult r = send_file(opening.socket.fd(), *source, ascii, options_.data_timeout, read_failed);
   if (!r.ok()) {
     if (read_failed) {
       set_last_error(Error::local_file_error, r.error);
