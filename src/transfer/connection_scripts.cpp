@@ -6,9 +6,9 @@
 
 namespace transfer {
 
-// wf_setconnect, with its digest check (64 MiB and most of a tenth of a
+// wf_setconnect, with its digest work (64 MiB and most of a tenth of a
 // second) left running on a worker thread while the connect and login go
-// on; the entry is recorded when the check is done, before the connect
+// on; a new entry is recorded when its digest is done, before the connect
 // button's click is over (finish_stored_entry), so Ftp.Dat ends as
 // wf_setconnect leaves it.
 bool transfer_window::connect_with_fields() {
@@ -52,6 +52,7 @@ void transfer_window::enter_parameter_folder(const OpenParameter& parameter) {
 }
 
 void transfer_window::cb_dk_clicked() {
+  finish_stored_entry();  // the connection fields open up: wf_load has its say first
   dw_remote->set_visible(false);
   dw_local->set_visible(false);
   wf_info("正在断开连接...");

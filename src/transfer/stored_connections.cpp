@@ -116,8 +116,8 @@ void transfer_window::match_or_record(int32_t first, bool beside) {
 // waits for the worker).
 transfer_window::~transfer_window() { std::erase(windows_with_pending_entries(), this); }
 
-void transfer_window::finish_stored_entry() {
-  if (!pending_entry_) return;
+void transfer_window::finish_stored_entry(bool recording_only) {
+  if (!pending_entry_ || (recording_only && pending_entry_->check.valid())) return;
   PendingEntry pending = std::move(*pending_entry_);
   pending_entry_.reset();
   std::erase(windows_with_pending_entries(), this);

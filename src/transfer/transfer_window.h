@@ -221,15 +221,19 @@ class transfer_window : public rt::Window {
   void take_connection_values();
   // The connect button's first steps: record the fields (wf_setconnect),
   // tell the user, connect. False, with the status line cleared, when the
-  // connection failed (the session object has told the user). A digest
-  // check that the recording needs runs on beside the connect and login;
-  // the connect button ends with finish_stored_entry().
+  // connection failed (the session object has told the user). The digest
+  // work that the recording needs runs on beside the connect and login;
+  // the connect button ends with finish_stored_entry(true).
   bool connect_with_fields();
   // Takes up the stored-connection work that the connect left running:
   // waits for the digest, then records the entry (and wf_load) or goes on
   // with the entries after one whose digest did not match, as wf_setconnect
-  // does. Nothing to do when nothing is pending.
-  void finish_stored_entry();
+  // does. Nothing to do when nothing is pending. With `recording_only` a
+  // pending check of a stored entry is left running: if it matches, as it
+  // does unless the stored password is another one, nothing is to be
+  // done, so nothing waits for it until something that would see the
+  // difference (below, 断开, close) takes it up.
+  void finish_stored_entry(bool recording_only = false);
   // finish_stored_entry() for every open transfer window: before anything
   // reads or writes Ftp.Dat, or changes the current folder it lives in.
   static void finish_stored_entries();

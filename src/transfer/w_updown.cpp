@@ -88,9 +88,10 @@ void w_updown::open() {
 }
 
 void w_updown::cb_lj_clicked() {
-  // The stored entry's digest check runs beside the connect, the start
-  // folder and the listing; the entry is recorded before the click is over.
-  const auto finish = [this] { finish_stored_entry(); };
+  // The digest work of the stored connections runs beside the connect, the
+  // start folder and the listing; a new entry is recorded before the click
+  // is over.
+  const auto finish = [this] { finish_stored_entry(true); };
   struct AtEnd {
     const decltype(finish)& run;
     ~AtEnd() { run(); }

@@ -106,8 +106,11 @@ TEST_F(StoredConnections, AnEntryMatchesOnAllFourValuesWithItsPasswordInClearOrA
 // 连接 works out the digest that the recording needs (a stored entry's to
 // check, or the new entry's) on a worker thread beside the connect and
 // login: here the work is held until the server has seen the login, which
-// it would never see while the work stood before the connect. Ftp.Dat ends
-// as the recording leaves it, before the click is over.
+// it would never see while the work stood before the connect. A new entry
+// is in Ftp.Dat when the click is over; a stored entry's check changes
+// nothing when it matches, so it is taken up only when something would
+// see its outcome (断开 here), and one that did not match then goes on to
+// record the connection. Ftp.Dat ends as the recording leaves it.
 TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
   const std::string digest = platform::protect::password_digest("s3cret");
   const std::string old_digest = platform::protect::password_digest("old");
@@ -115,14 +118,15 @@ TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
                                          "ServerName=127.0.0.1", "UserName=alice"};
   const std::vector<std::string> entry2 = {"", "[Connect2]", "ServerName=127.0.0.1", "UserName=alice",
                                            "PassWord=<digest of s3cret>", port_line()};
+  enum class Recorded { no, by_the_click, by_the_disconnect };
   struct Case {
     const char* what;
     std::string stored_password;
-    bool appends;
+    Recorded recorded;
   } cases[] = {
-      {"the stored digest matches", digest, false},
-      {"the stored digest is of another password", old_digest, true},
-      {"no stored entry agrees: the new entry's digest", "kimo", true},
+      {"the stored digest matches", digest, Recorded::no},
+      {"the stored digest is of another password", old_digest, Recorded::by_the_disconnect},
+      {"no stored entry agrees: the new entry's digest", "kimo", Recorded::by_the_click},
   };
   std::atomic<int> pieces{0};
   std::atomic<bool> login_seen{true};
@@ -148,19 +152,21 @@ TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
     stored.push_back("PassWord=" + c.stored_password);
     stored.push_back(c.stored_password == "kimo" ? "Port=21" : port_line());
     write_ftp_dat(stored);
+    std::vector<std::string> recorded = stored;
+    recorded[1] = "Total=2";
+    recorded[2] = "DefaultIndex=2";
+    recorded.insert(recorded.end(), entry2.begin(), entry2.end());
+
     auto& w = open_and_connect("alice", "s3cret", port_text());
     EXPECT_TRUE(w.n_ftp->uf_isconnected());
+    EXPECT_TRUE(lines_match(ftp_dat_lines(), c.recorded == Recorded::by_the_click ? recorded : stored));
+    ASSERT_TRUE(w.cb_dk->click());
     EXPECT_EQ(pieces, 1);
     EXPECT_TRUE(login_seen);
-    std::vector<std::string> expected = stored;
-    if (c.appends) {
-      expected[1] = "Total=2";
-      expected[2] = "DefaultIndex=2";
-      expected.insert(expected.end(), entry2.begin(), entry2.end());
-    }
-    EXPECT_TRUE(lines_match(ftp_dat_lines(), expected));
-    EXPECT_EQ(w.ii_index, c.appends ? 2 : 1);
-    EXPECT_EQ(w.ddlb_ftp->total_items(), c.appends ? 2 : 1);
+    const bool appended = c.recorded != Recorded::no;
+    EXPECT_TRUE(lines_match(ftp_dat_lines(), appended ? recorded : stored));
+    EXPECT_EQ(w.ii_index, appended ? 2 : 1);
+    EXPECT_EQ(w.ddlb_ftp->total_items(), appended ? 2 : 1);
   }
   platform::protect::set_worker_start_hook({});
 }
