@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,10 +117,19 @@ TEST_F(Sorting, ABadSortOrderKeepsTheOldOne) {
 
 namespace {
 
+// The time this thread has spent running. Unlike the wall clock it leaves
+// out the time that other processes of a loaded machine hold the CPU, so the
+// two sizes below are compared on the work they took.
+std::chrono::nanoseconds thread_cpu_time() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 // Inserts `rows` rows in a scrambled order, selects them all and sorts them
 // as a listing does; gives how long that took.
-std::chrono::steady_clock::duration insert_and_sort(DataWindow& dw, int rows) {
-  const auto start = std::chrono::steady_clock::now();
+std::chrono::nanoseconds insert_and_sort(DataWindow& dw, int rows) {
+  const auto start = thread_cpu_time();
   for (int i = 0; i < rows; ++i) {
     const int32_t row = dw.InsertRow(0);
     dw.SetItem(row, "filename", "file" + std::to_string((i * 7919) % rows) + ".dat");
@@ -129,13 +139,13 @@ std::chrono::steady_clock::duration insert_and_sort(DataWindow& dw, int rows) {
   dw.SelectRow(0, true);
   dw.SetSort("filesize,filename");
   dw.Sort();
-  return std::chrono::steady_clock::now() - start;
+  return thread_cpu_time() - start;
 }
 
 // The fastest of three runs, so that a busy machine (or a sanitizer build)
 // slows both sizes alike instead of deciding the outcome.
-std::chrono::steady_clock::duration best_of_three(int rows) {
-  auto best = std::chrono::steady_clock::duration::max();
+std::chrono::nanoseconds best_of_three(int rows) {
+  auto best = std::chrono::nanoseconds::max();
   for (int run = 0; run < 3; ++run) {
     DataWindow dw{d_display_file()};
     best = std::min(best, insert_and_sort(dw, rows));
