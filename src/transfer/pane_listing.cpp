@@ -1,4 +1,7 @@
 // The list fillers of the panes and the drive list.
+#include <functional>
+#include <utility>
+
 #include "platform/text/text.h"
 #include "transfer/file_record.h"
 #include "transfer/transfer_window.h"
@@ -29,23 +32,31 @@ std::string transfer_window::listing_mask() const {
 
 template <class NextRecord>
 bool transfer_window::fill_pane(filelist::uo_datawindow& pane, const std::string& ls_info, NextRecord next_record) {
-  ListingFlag listing(ib_listing);
-  wf_info(ls_info + "列表，请稍候...");
-  pane.Reset();
-  const std::string ls_filemask = listing_mask();
-  std::string ls_filename = next_record(ls_filemask);
-  while (ls_filename != ftp::kEndOfList) {
-    const int32_t ll_row = pane.InsertRow(0);
-    const FileRecord record = read_file_record(ls_filename);
-    wf_info(ls_info + "：" + record.name);
-    pane.SetItem(ll_row, "filename", record.name);
-    pane.SetItem(ll_row, "filesize", record.size);
-    pane.SetItem(ll_row, "filetime", record.time);
-    ls_filename = next_record(ls_filemask);
-    rt::yield();
-    // The person may have closed the window at the yield; its session
-    // object is gone then.
-    if (!n_ftp) return false;
+  {
+    ListingFlag listing(ib_listing);
+    wf_info(ls_info + "列表，请稍候...");
+    pane.Reset();
+    const std::string ls_filemask = listing_mask();
+    std::string ls_filename = next_record(ls_filemask);
+    while (ls_filename != ftp::kEndOfList) {
+      const int32_t ll_row = pane.InsertRow(0);
+      const FileRecord record = read_file_record(ls_filename);
+      wf_info(ls_info + "：" + record.name);
+      pane.SetItem(ll_row, "filename", record.name);
+      pane.SetItem(ll_row, "filesize", record.size);
+      pane.SetItem(ll_row, "filetime", record.time);
+      ls_filename = next_record(ls_filemask);
+      rt::yield();
+      // The person may have closed the window at the yield (its session
+      // object is gone then), or asked for 退出 or 断开.
+      if (!n_ftp || after_listing_) break;
+    }
+  }
+  if (!n_ftp) return false;
+  if (after_listing_) {
+    const std::function<void()> script = std::exchange(after_listing_, nullptr);
+    script();
+    return false;
   }
   return true;
 }
@@ -72,8 +83,9 @@ void transfer_window::wf_localfilelist() {
   }
 }
 
-void transfer_window::wf_remotefilelist() {
-  const std::string ls_dir = n_ftp->uf_ftpgetcurrentdir();
+void transfer_window::wf_remotefilelist() { list_remote_folder(n_ftp->uf_ftpgetcurrentdir()); }
+
+void transfer_window::list_remote_folder(const std::string& ls_dir) {
   if (ls_dir == ftp::kEndOfList) {
     wf_info("");
     return;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -118,9 +119,10 @@ class transfer_window : public rt::Window {
   bool ib_dir = false;                      // the row of the last right click is a folder
   int32_t il_currentrow = 0;                // the row of the last right click
   // True while a pane is being listed: the listing yields after each row,
-  // and input to the panes, the drive list and the buttons is ignored
-  // meanwhile, so that nothing (a disconnect, another listing) can run
-  // inside it.
+  // and input to the panes, the drive list and most buttons is ignored
+  // meanwhile, so that nothing (another listing, a transfer) can run
+  // inside it. 退出 and 断开 are not ignored: they stop the listing at its
+  // next row and then do their work.
   bool ib_listing = false;
   // The folder the upload and download windows' connect entered: their
   // remote navigation is rooted there (depth 1) and never climbs above it.
@@ -205,6 +207,11 @@ class transfer_window : public rt::Window {
   // while one runs (ib_listing), the event is ignored.
   template <class Script>
   void on_input(rt::Object& object, std::string_view event, Script script);
+  // As on_input, for input that ends what the window is doing (退出, 断开):
+  // while a listing runs, the listing stops at its next row and the script
+  // runs then, once the listing has let go of the pane.
+  template <class Script>
+  void on_stopping_input(rt::Object& object, std::string_view event, Script script);
 
   // ---- Steps that several windows' own scripts take.
   // Centres the window on the screen, vertically first.
@@ -239,6 +246,9 @@ class transfer_window : public rt::Window {
   static void finish_stored_entries();
   // Enables or disables the six edit fields of the connection.
   void set_connection_fields_enabled(bool enabled);
+  // wf_remotefilelist with the server's current folder already asked for
+  // (the end-of-list value when that failed).
+  void list_remote_folder(const std::string& ls_dir);
   // Enters the start folder; when that fails, falls back to the root:
   // il_dir 1, the folder field "/". True when the start folder was entered.
   bool enter_start_folder(const std::string& folder);
@@ -326,6 +336,9 @@ class transfer_window : public rt::Window {
                         const std::string& ls_filename);
 
   WindowValues values_;
+  // The script of a 退出 or 断开 given while a listing ran; it runs when the
+  // listing has stopped.
+  std::function<void()> after_listing_;
   // The digest work that 连接 runs beside the connect: the check of entry
   // `entry`, or the digest of the password for the new entry `entry`.
   struct PendingEntry {
@@ -345,6 +358,17 @@ void transfer_window::on_script(rt::Object& object, std::string_view event, Scri
       script(args);
     } else {
       script();
+    }
+  });
+}
+
+template <class Script>
+void transfer_window::on_stopping_input(rt::Object& object, std::string_view event, Script script) {
+  on_script(object, event, [this, script](const rt::EventArgs&) mutable {
+    if (!ib_listing) {
+      script();
+    } else if (!after_listing_) {
+      after_listing_ = script;
     }
   });
 }

@@ -75,7 +75,7 @@ void w_updown::bind_events() {
   on("open", [this] { open(); });
   on("resize", [this] { resize(); });
   on_input(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
-  on_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
+  on_stopping_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
   bind_shared_events();
 }
 
@@ -106,10 +106,26 @@ void w_updown::cb_lj_clicked() {
   set_connection_fields_enabled(false);
   std::string ls_dir = platform::text::trim_blanks(sle_remotedir->text());
   if (ls_dir.empty()) ls_dir = "/";
-  // The depth follows the folder entered, so that the remote navigation
-  // builds its next paths on the right level.
-  if (enter_start_folder(ls_dir)) il_dir = remote_depth(ls_dir);
-  wf_remotefilelist();
+  if (!enter_start_folder(ls_dir)) {
+    wf_remotefilelist();  // the root "/", depth 1
+    return;
+  }
+  // The folder a person typed may be relative ("pub") or end in "/"
+  // ("/pub/"): the path and its depth are taken from where the server
+  // says it is, so the remote navigation builds its next paths on the
+  // right level.
+  // An empty field stays empty: the root.
+  const bool typed = !platform::text::trim_blanks(sle_remotedir->text()).empty();
+  const std::string ls_pwd = n_ftp->uf_ftpgetcurrentdir();
+  if (ls_pwd != ftp::kEndOfList) {
+    std::string ls_path = ls_pwd;
+    while (ls_path.size() > 1 && ls_path.back() == '/') ls_path.pop_back();
+    if (typed) sle_remotedir->set_text(ls_path);
+    il_dir = remote_depth(ls_path);
+  } else {
+    il_dir = remote_depth(ls_dir);
+  }
+  list_remote_folder(ls_pwd);
 }
 
 void w_updown::cb_tc_clicked() { rt::close(*this); }

@@ -51,12 +51,18 @@ TEST_F(Connect, LogsInAndEntersTheRootOnAPortAbove32767) {
   EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");
 }
 
-TEST_F(Connect, EntersTheTypedStartFolderAtItsDepth) {
-  struct Case { const char* typed; const char* entered; int32_t depth; } cases[] = {
-      {"/pub/soft", "/pub/soft", 3},
-      {"  /pub ", "/pub", 2},
-      {"   ", "/", 1},
-      {"/", "/", 1},
+// The folder typed in any form is entered as typed; the field then holds
+// the folder as the server names it, and the depth is that folder's, so
+// the double clicks that follow climb and descend on the right level.
+TEST_F(Connect, ATypedStartFolderIsTakenAsTheServerNamesIt) {
+  struct Case { const char* typed; const char* entered; const char* field; int32_t depth; } cases[] = {
+      {"/pub/soft", "/pub/soft", "/pub/soft", 3},
+      {"/pub/", "/pub/", "/pub", 2},
+      {"pub", "pub", "/pub", 2},
+      {"pub/soft/", "pub/soft/", "/pub/soft", 3},
+      {"  /pub ", "/pub", "/pub", 2},
+      {"/", "/", "/", 1},
+      {"   ", "/", "   ", 1},  // blanks count as empty, and an empty field stays as it is
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -70,8 +76,33 @@ TEST_F(Connect, EntersTheTypedStartFolderAtItsDepth) {
     expect_connected(w);
     EXPECT_TRUE(sent(std::string("CWD ") + c.entered));
     EXPECT_EQ(w.il_dir, c.depth);
-    EXPECT_EQ(w.sle_remotedir->text(), c.typed);
+    EXPECT_EQ(w.sle_remotedir->text(), c.field);
     EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  }
+}
+
+// From "/pub/" or "pub" the way down and back up is the server's own.
+TEST_F(Connect, FromATypedStartFolderTheDoubleClicksFindTheirFolders) {
+  for (const char* typed : {"/pub/", "pub"}) {
+    SCOPED_TRACE(typed);
+    rt::runtime().reset();
+    auto& w = rt::runtime().open_window<w_updown>();
+    fill_in(w, "alice", "s3cret", port_text());
+    w.sle_remotedir->type(typed);
+    ASSERT_TRUE(w.cb_lj->click());
+    const int32_t soft = w.dw_remote->Find("filename = 'soft'", 1, w.dw_remote->RowCount());
+    ASSERT_GT(soft, 0);
+    ASSERT_TRUE(w.dw_remote->double_click(w.dw_remote->point_at_cell(soft, "filename")));
+    EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/pub/soft");
+    EXPECT_EQ(w.sle_remotedir->text(), "/pub/soft");
+    for (const char* folder : {"/pub", "/"}) {
+      const int32_t up = w.dw_remote->Find("filename = '..'", 1, w.dw_remote->RowCount());
+      ASSERT_GT(up, 0) << folder;
+      ASSERT_TRUE(w.dw_remote->double_click(w.dw_remote->point_at_cell(up, "filename")));
+      EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), folder);
+    }
+    EXPECT_EQ(w.il_dir, 1);
+    EXPECT_TRUE(rt::runtime().boxes.shown().empty()) << box_texts().front();
   }
 }
 

@@ -297,7 +297,6 @@ TEST_F(PaneListing, InputDuringAListingIsIgnored) {
   const auto source = rt::event_sources().add([&] {
     if (!w.ib_listing || acted) return;
     acted = true;
-    EXPECT_TRUE(w.cb_dk->click());
     EXPECT_TRUE(w.cb_upload->click());
     EXPECT_TRUE(w.ddlb_localdir->choose(1));
     EXPECT_TRUE(w.dw_local->double_click(w.dw_local->point_at_cell(row_named(*w.dw_local, "sub 子"), "filename")));
@@ -316,6 +315,50 @@ TEST_F(PaneListing, InputDuringAListingIsIgnored) {
   // Afterwards the same input works.
   double_click(*w.dw_local, "sub 子");
   EXPECT_EQ(w.gb_2->text(), "        客户端：" + folder_ + "\\sub 子");
+}
+
+// 断开 during a listing is not ignored: the listing stops at its next row
+// and the window disconnects.
+TEST_F(PaneListing, DisconnectDuringAListingStopsItAndDisconnects) {
+  auto& w = rt::runtime().open_window<w_updown>();
+  fill_in(w, "alice", "s3cret", port_text());
+  bool acted = false;
+  const auto source = rt::event_sources().add([&] {
+    if (!w.ib_listing || acted) return;
+    acted = true;
+    EXPECT_TRUE(w.cb_dk->click());
+  });
+  ASSERT_TRUE(w.cb_lj->click());
+  rt::event_sources().remove(source);
+  ASSERT_TRUE(acted);
+  EXPECT_FALSE(w.ib_listing);
+  EXPECT_FALSE(w.n_ftp->uf_isconnected());
+  EXPECT_TRUE(w.cb_lj->enabled());
+  EXPECT_FALSE(w.cb_dk->enabled());
+  EXPECT_FALSE(w.dw_remote->visible());
+  EXPECT_EQ(w.dw_remote->RowCount(), 0) << "no row of the stopped listing is left";
+  EXPECT_EQ(w.st_info->text(), "已与服务器断开连接");
+  const auto commands = server_->commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "QUIT"), commands.end());
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+}
+
+// 退出 during a listing (here the local one the window opens with) is not
+// ignored either: the listing stops and the window closes.
+TEST_F(PaneListing, ExitDuringAListingStopsItAndClosesTheWindow) {
+  w_updown w;
+  bool acted = false;
+  const auto source = rt::event_sources().add([&] {
+    if (!w.ib_listing || acted) return;
+    acted = true;
+    EXPECT_TRUE(w.cb_tc->click());
+  });
+  ASSERT_TRUE(rt::open(w));
+  rt::event_sources().remove(source);
+  ASSERT_TRUE(acted);
+  EXPECT_TRUE(w.is_closed());
+  EXPECT_EQ(w.n_ftp, nullptr);
+  EXPECT_LE(w.dw_local->RowCount(), 1) << "the listing stopped at its first yield";
 }
 
 TEST_F(PaneListing, ClosingTheWindowDuringAListingStopsIt) {

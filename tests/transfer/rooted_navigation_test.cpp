@@ -7,10 +7,12 @@
 // and on the variant that takes "\" as a separator, as Windows servers do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/event_sources.h"
 #include "support/ftp_servers.h"
 #include "transfer/download/w_xz.h"
 #include "transfer/host_variables.h"
@@ -184,6 +186,33 @@ TEST_P(RootedNavigation, AFolderThatCannotBeEnteredLeavesThePersonWhereTheyWere)
   double_click(*w.dw_remote, "..");
   EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/文件管理/B2/A1");
   EXPECT_EQ(w.il_dir, 1);
+}
+
+// 退出 while the connect lists the start folder: the listing stops at its
+// next row and the window closes; the connection ends with it.
+TEST_P(RootedNavigation, ExitDuringAListingStopsItAndClosesTheWindow) {
+  std::unique_ptr<transfer::w_sc> upload;
+  std::unique_ptr<transfer::w_xz> download;
+  transfer::transfer_window* w = nullptr;
+  if (GetParam().window == Window::upload) {
+    w = (upload = std::make_unique<transfer::w_sc>()).get();
+  } else {
+    w = (download = std::make_unique<transfer::w_xz>()).get();
+  }
+  bool acted = false;
+  const auto source = rt::event_sources().add([&] {
+    if (acted || !w->ib_listing || !w->n_ftp || !w->n_ftp->uf_isconnected()) return;
+    acted = true;
+    EXPECT_TRUE(w->cb_tc->click());
+  });
+  rt::open(*w, "A1,B2");
+  rt::event_sources().remove(source);
+  ASSERT_TRUE(acted);
+  EXPECT_TRUE(w->is_closed());
+  EXPECT_EQ(w->n_ftp, nullptr);
+  EXPECT_LE(w->dw_remote->RowCount(), 1) << "the listing stopped at its first yield";
+  const Names commands = server().commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "QUIT"), commands.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RootedNavigation,

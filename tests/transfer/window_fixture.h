@@ -16,6 +16,7 @@
 #include "platform/protect/protect.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings/settings.h"
+#include "platform/wininet/connected_state.h"
 #include "platform/text/text.h"
 #include "support/temp_dir.h"
 
@@ -41,6 +42,7 @@ class WindowTest : public ::testing::Test {
     platform::kernel32::set_share_map({});
     platform::settings::clear_overrides();
     platform::settings::use_file("");
+    platform::wininet::set_connected_state_source({});
     ::unsetenv("FTPWIN_KEYFILE");
     rt::runtime().reset();
   }

@@ -29,8 +29,8 @@ struct DesignRow {
 };
 
 // After open: the panes hidden, the status line written, the port read from
-// the new Ftp.Dat, the presets of the settings' defaults. cb_bh is checked
-// apart: its state depends on the machine. The local caption gb_2 shows the
+// the new Ftp.Dat, the presets of the settings' defaults; the machine
+// reports no Internet connection, so cb_bh is enabled. The local caption gb_2 shows the
 // folder the open event listed, and is checked apart too. The splitter, the
 // local pane, both captions and the drive list are where the first layout
 // (the resize when the window is shown) puts them.
@@ -75,6 +75,7 @@ const DesignRow kAfterOpen[] = {
 };
 
 TEST_F(WindowShell, OpensWithEveryControlInItsDesignState) {
+  platform::wininet::set_connected_state_source([] { return false; });
   auto& w = rt::runtime().open_window<w_updown>();
   ASSERT_TRUE(w.is_open());
   EXPECT_EQ(w.title(), "");
@@ -102,12 +103,8 @@ TEST_F(WindowShell, OpensWithEveryControlInItsDesignState) {
     EXPECT_EQ(c.height(), want.height);
     EXPECT_EQ(c.tab_order(), want.tab_order);
     EXPECT_EQ(c.visible(), want.visible);
-    if (c.name() != "cb_bh") {
-      EXPECT_EQ(c.enabled(), want.enabled);
-    }
+    EXPECT_EQ(c.enabled(), want.enabled);
   }
-  // The dial button is for machines without an Internet connection.
-  EXPECT_EQ(w.cb_bh->enabled(), ftp::nvo_ftp().uf_internetconnect() == 0);
 
   // What sets controls apart beyond the table.
   EXPECT_TRUE(w.sle_pass->password());
@@ -252,9 +249,8 @@ TEST_F(WindowShell, ExitClosesTheWindowAndItsSessionObject) {
 }
 
 TEST_F(WindowShell, TheDialButtonOpensTheDialUpDialog) {
+  platform::wininet::set_connected_state_source([] { return false; });  // no Internet connection
   auto& w = rt::runtime().open_window<w_updown>();
-  // Whether the open event enabled it depends on the machine's connection.
-  w.cb_bh->set_enabled(true);
   ASSERT_TRUE(w.cb_bh->click());
   auto* dialog = dynamic_cast<dialup::qd_phone*>(rt::runtime().find_window("qd_phone"));
   ASSERT_NE(dialog, nullptr);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/wininet/wininet.h"
@@ -82,9 +83,22 @@ bool interface_is_up(std::string_view name) {
   return hex(text, flags) && (flags & kInterfaceUp);
 }
 
+namespace {
+
+std::function<bool()>& connected_state_source() {
+  static std::function<bool()> source;
+  return source;
+}
+
+}  // namespace
+
+void set_connected_state_source(std::function<bool()> source) { connected_state_source() = std::move(source); }
+
 bool internet_get_connected_state(uint32_t* flags) {
-  const bool connected = has_ipv4_default_route(read_file("/proc/net/route"), interface_is_up) ||
-                         has_ipv6_default_route(read_file("/proc/net/ipv6_route"), interface_is_up);
+  const std::function<bool()>& source = connected_state_source();
+  const bool connected = source ? source()
+                                : has_ipv4_default_route(read_file("/proc/net/route"), interface_is_up) ||
+                                      has_ipv6_default_route(read_file("/proc/net/ipv6_route"), interface_is_up);
   if (flags) *flags = connected ? kConnectionLan : 0;
   return connected;
 }

@@ -20,4 +20,9 @@ bool has_ipv6_default_route(std::string_view proc_net_ipv6_route, const Interfac
 // Reads /sys/class/net/<name>/flags for IFF_UP.
 bool interface_is_up(std::string_view interface_name);
 
+// Where internet_get_connected_state takes its answer from: the route
+// tables above, unless a test gives an answer of its own (an empty
+// function gives the route tables back).
+void set_connected_state_source(std::function<bool()> source);
+
 }  // namespace platform::wininet

@@ -3,6 +3,8 @@
 // connection, and the exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/protect/protect.h"
 #include "xz_fixture.h"
 
@@ -180,6 +182,9 @@ TEST_F(XzOpen, ExitClosesTheWindowWithoutDisconnectingFirst) {
   EXPECT_TRUE(seen.seen.empty()) << "no disconnect texts";
   EXPECT_TRUE(w.dw_remote->visible());
   EXPECT_EQ(w.dw_remote->RowCount(), rows);
+  // The connection ends with the window all the same, not left open.
+  const Names commands = server_->commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "QUIT"), commands.end());
 }
 
 }  // namespace

@@ -97,8 +97,16 @@ TEST_F(Upload, IsCentredOnTheScreenAndKeepsItsLayout) {
   EXPECT_EQ(w.dw_remote->x(), 1403);
   EXPECT_EQ(w.dw_remote->width(), 1353);
   EXPECT_FALSE(w.st_bar->visible());
-  // The dial button is enabled only without an Internet connection.
-  EXPECT_EQ(w.cb_bh->enabled(), ftp::nvo_ftp().uf_internetconnect() == 0);
+}
+
+// The hidden dial button is enabled only on a machine that reports no
+// Internet connection.
+TEST_F(Upload, TheDialButtonIsEnabledOnlyWithoutAnInternetConnection) {
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "not connected");
+    platform::wininet::set_connected_state_source([connected] { return connected; });
+    EXPECT_EQ(open().cb_bh->enabled(), !connected);
+  }
 }
 
 TEST_F(Upload, AStartFolderThatCannotBeEnteredFallsBackToTheRoot) {
@@ -167,13 +175,16 @@ TEST_F(Upload, ExitDisconnectsThenCloses) {
 }
 
 // The control menu's close does not run the disconnect script: the
-// session goes with the window.
+// session goes with the window, and the connection ends with it (QUIT),
+// not left open on the server.
 TEST_F(Upload, ClosingFromTheControlMenuDropsTheSessionWithoutTheDisconnectScript) {
   w_sc& w = open();
+  ASSERT_FALSE(server_saw("QUIT"));
   ASSERT_EQ(rt::close(w), 1);
   EXPECT_EQ(w.n_ftp, nullptr);
   EXPECT_TRUE(w.dw_remote->visible());
   EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+  EXPECT_TRUE(server_saw("QUIT"));
 }
 
 TEST_F(Upload, RecordsTheHostsConnectionWithItsPasswordProtectedAndMatchesItNextTime) {
