@@ -15,9 +15,11 @@
 //
 // Prints the number of entries and the process's peak resident memory on
 // standard error; exit status 0 only when the listing was complete.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,33 +55,54 @@ long peak_rss_kib() {
 // A plain buffered writer: the listing's own cost, not the stream library's.
 class Output {
  public:
-  explicit Output(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-    if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-  }
+  explicit Output(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
   ~Output() {
-    if (file_) std::fclose(file_);
+    flush();
+    if (fd_ >= 0) ::close(fd_);
   }
-  bool ok() const { return file_ != nullptr; }
+  bool ok() const { return fd_ >= 0; }
   void line(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fputc('\n', file_);
+    buffer_ += text;
+    buffer_ += '\n';
+    if (buffer_.size() >= (1u << 20)) flush();
   }
 
  private:
-  std::FILE* file_;
+  void flush() {
+    for (std::string_view rest = buffer_; !rest.empty();) {
+      const ssize_t n = ::write(fd_, rest.data(), rest.size());
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    buffer_.clear();
+  }
+  int fd_;
+  std::string buffer_;
 };
 
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
 int via_session(const Args& a, Output& out, long& entries) {
+  const auto start = Clock::now();
   ftp::nvo_ftp n_ftp;
   if (n_ftp.uf_ftpconnect(a.host, a.user, a.password, a.port) == 0) return 2;
   if (!a.folder.empty() && !n_ftp.uf_ftpsetcurrentdir(a.folder)) return 2;
+  const double connected = since(start);
+  double first = 0;
   for (std::string record = n_ftp.uf_remotefilelist("*.*"); record != ftp::kEndOfList;
        record = n_ftp.uf_remotefilelist("*.*")) {
+    if (entries == 0) first = since(start);
     out.line(record);
     ++entries;
   }
+  const double listed = since(start);
   const bool broken = n_ftp.remote_listing_broken();
   n_ftp.uf_internetclose();
+  // Where the time went: logged in and in the folder, the listing received
+  // (the first record), every record handed out, and the goodbye.
+  std::fprintf(stderr, "seconds: in folder %.3f, first record %.3f, last record %.3f, closed %.3f\n", connected,
+               first, listed, since(start));
   return broken ? 1 : 0;
 }
 

@@ -1,7 +1,8 @@
 // How much a display costs a listing that yields after every row, as the
 // windows' pane fillers do: the same 20,000 rows listed headless and with
 // the window drawn by Qt (offscreen unless QT_QPA_PLATFORM says otherwise).
-// The display may cost at most as much again: the ratio must stay <= 2.
+// The display may cost at most a fifth more: the ratio must stay <= 1.2
+// (bench/qt/window_listing_bench.cpp times the real window against a server).
 #include <QTest>
 #include <QtGlobal>
 #include <algorithm>
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   const std::string drawn = "drawn by Qt (" + QGuiApplication::platformName().toStdString() + ")";
   std::printf("  %-26s %8.1f ms\n", "headless", headless_ms);
   std::printf("  %-26s %8.1f ms\n", drawn.c_str(), shown_ms);
-  std::printf("  %-26s %8.2f (at most 2)\n", "ratio", ratio);
+  std::printf("  %-26s %8.2f (at most 1.2)\n", "ratio", ratio);
   rt::runtime().reset();
-  return ratio <= 2.0 ? 0 : 1;
+  return ratio <= 1.2 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The combined transfer window headless against a local ProFTPD:
 //   listing a folder of N entries into the remote pane, against the FTP
 //   session object's own listing of it (window / session time, lower is
-//   better; 2.0 or less is the aim);
+//   better; 1.2 or less is the aim);
 //   a batch of small files uploaded and downloaded by the window's buttons,
 //   against curl moving the same files over one connection (window / curl
 //   rate, higher is better; 0.8 or more is the aim).
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     if (listed != entries) std::printf("the session listed %d entries\n", listed);
   }
   if (rows != entries + 2) std::printf("the pane shows %d rows\n", rows);
-  report("listing into the pane, seconds", window_best, session_best, "session", "<= 2.00");
+  report("listing into the pane, seconds", window_best, session_best, "session", "<= 1.20");
 
   // ---- Batches: the window's buttons against curl over one connection.
   double up_window = 1e9, up_curl = 1e9, down_window = 1e9, down_curl = 1e9;

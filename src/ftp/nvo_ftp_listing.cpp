@@ -26,13 +26,23 @@ win32_find_data from_local(const platform::kernel32::FindData& d) {
   return r;
 }
 
+// The calendar fields of a time that is already a clock reading.
+platform::text::DateTime clock_reading(const filetime& reading) {
+  auto st = platform::kernel32::file_time_to_system_time(reading.value());
+  if (!st) return {1601, 1, 1, 0, 0, 0};
+  return {st->year, st->month, st->day, st->hour, st->minute, st->second};
+}
+
 // A mask names entries of the current folder only.
 bool is_plain_mask(std::string_view mask) { return mask.find_first_of("/\\") == std::string_view::npos; }
 
 }  // namespace
 
 std::string nvo_ftp::of_markfileinfo(const win32_find_data& astr_data) {
-  std::string info = astr_data.cfilename;
+  std::string info;
+  // The name, two separators, a size of up to 20 digits and the time.
+  info.reserve(astr_data.cfilename.size() + 2 * kRecordSeparator.size() + 20 + 19);
+  info += astr_data.cfilename;
   info += kRecordSeparator;
   bool folder = std::find(kFolderAttributes.begin(), kFolderAttributes.end(), astr_data.dwfileattributes) !=
                 kFolderAttributes.end();
@@ -43,7 +53,8 @@ std::string nvo_ftp::of_markfileinfo(const win32_find_data& astr_data) {
     info += std::to_string(size);
   }
   info += kRecordSeparator;
-  info += platform::text::format_datetime(of_filetime2systemtime(astr_data.ftlastwritetime));
+  platform::text::append_datetime(info, astr_data.time_is_reading ? clock_reading(astr_data.ftlastwritetime)
+                                                                 : of_filetime2systemtime(astr_data.ftlastwritetime));
   return info;
 }
 

@@ -1,6 +1,5 @@
 #include "ftp/remote_find.h"
 
-#include "platform/kernel32/local_time.h"
 #include "platform/wininet/wininet.h"
 
 namespace ftp {
@@ -13,11 +12,11 @@ win32_find_data from_remote(platform::wininet::FindData&& d) {
   r.nfilesizehigh = static_cast<uint32_t>(d.size >> 32);
   r.nfilesizelow = static_cast<uint32_t>(d.size);
   r.cfilename = std::move(d.name);
-  // Records show times on this machine's clock. A LIST time is already a
-  // clock reading, so it is kept as it reads; an MLSD time is UTC.
-  uint64_t t = d.last_write_time;
-  if (t != 0 && !d.time_is_utc) t = platform::kernel32::local_file_time_to_file_time(t);
-  r.ftlastwritetime = filetime::from(t);
+  // Records show times on this machine's clock. An MLSD time is UTC; a LIST
+  // time is already a clock reading, so the record shows it as it reads,
+  // with no trip through the zone rules and back.
+  r.ftlastwritetime = filetime::from(d.last_write_time);
+  r.time_is_reading = !d.time_is_utc;
   return r;
 }
 

@@ -28,6 +28,9 @@ struct win32_find_data {
   uint32_t dwreserved1 = 0;
   std::string cfilename;
   std::string calternate;
+  // Set for a remote LIST time: the server's clock reading, shown as it
+  // reads, where every other time is UTC and shown on this machine's clock.
+  bool time_is_reading = false;
 };
 
 // Calendar fields of a time.

@@ -113,31 +113,39 @@ bool is_valid_date(int year, int month, int day) {
   return day <= limit;
 }
 
-std::string format_datetime(const DateTime& dt) {
+void append_datetime(std::string& out, const DateTime& dt) {
   // The usual case by hand: a listing writes one of these for every entry.
   const auto in = [](int v, int low, int high) { return v >= low && v <= high; };
   if (in(dt.year, 0, 9999) && in(dt.month, 0, 99) && in(dt.day, 0, 99) && in(dt.hour, 0, 99) &&
       in(dt.minute, 0, 99) && in(dt.second, 0, 99)) {
-    std::string out(19, ' ');
+    char text[19];
     const auto put = [&](std::size_t at, int v, int digits) {
-      for (int k = digits - 1; k >= 0; --k, v /= 10) out[at + static_cast<std::size_t>(k)] = static_cast<char>('0' + v % 10);
+      for (int k = digits - 1; k >= 0; --k, v /= 10) text[at + static_cast<std::size_t>(k)] = static_cast<char>('0' + v % 10);
     };
     put(0, dt.year, 4);
-    out[4] = '.';
+    text[4] = '.';
     put(5, dt.month, 2);
-    out[7] = '.';
+    text[7] = '.';
     put(8, dt.day, 2);
+    text[10] = ' ';
     put(11, dt.hour, 2);
-    out[13] = ':';
+    text[13] = ':';
     put(14, dt.minute, 2);
-    out[16] = ':';
+    text[16] = ':';
     put(17, dt.second, 2);
-    return out;
+    out.append(text, sizeof text);
+    return;
   }
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d.%02d.%02d %02d:%02d:%02d", dt.year, dt.month, dt.day, dt.hour,
                 dt.minute, dt.second);
-  return buf;
+  out += buf;
+}
+
+std::string format_datetime(const DateTime& dt) {
+  std::string out;
+  append_datetime(out, dt);
+  return out;
 }
 
 namespace {

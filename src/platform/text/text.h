@@ -54,6 +54,8 @@ struct DateTime {
 
 // "yyyy.mm.dd hh:mm:ss"
 std::string format_datetime(const DateTime& dt);
+// The same text appended to out.
+void append_datetime(std::string& out, const DateTime& dt);
 // Accepts "yyyy.mm.dd hh:mm:ss" (also "-" or "/" between the date fields
 // and a missing time); nullopt for anything that is not a valid date.
 std::optional<DateTime> parse_datetime(std::string_view s);
