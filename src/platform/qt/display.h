@@ -53,6 +53,7 @@ class Display : public QObject, public runtime::Backend {
   void run_modal(runtime::Window& window) override;
   void process_input() override;
   void serve_wait() override;
+  bool serves_waits() const override { return true; }
   void wake() override;
 
   // True while a blocking platform call has the display draw: the person's

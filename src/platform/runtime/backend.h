@@ -61,8 +61,9 @@ class Backend {
   // Deliver none of the person's input (drop it) and run none of the
   // runtime's work; a close asked for meanwhile is carried out once the
   // runtime's queue runs again. Called every few milliseconds while the
-  // call waits (see platform/wait).
+  // call waits (see platform/wait), when serves_waits() says so.
   virtual void serve_wait() {}
+  virtual bool serves_waits() const { return false; }
   // Work was posted or a timer was set: call runtime().process_queue()
   // from the event loop soon, and again at runtime().next_timer_due(). May
   // be called from any thread (post_message is).

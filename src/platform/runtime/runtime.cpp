@@ -60,7 +60,9 @@ void Runtime::reset() {
 
 void Runtime::attach_backend(Backend* backend) {
   backend_ = backend;
-  wait::install_hook(backend != nullptr ? &serve_display_while_waiting : nullptr);
+  // A backend that draws nothing (a test's recorder) leaves the waits as
+  // they are headless.
+  wait::install_hook(backend != nullptr && backend->serves_waits() ? &serve_display_while_waiting : nullptr);
 }
 
 void Runtime::serve_wait() {

@@ -67,9 +67,9 @@ class Runtime {
   // that others own stay alive and keep working.
   void reset();
 
-  // nullptr: headless. A backend also gets the calling thread's wait hook
-  // (platform/wait), through which it serves the display while a platform
-  // call blocks: see serve_wait.
+  // nullptr: headless. A backend that serves waits also gets the calling
+  // thread's wait hook (platform/wait), through which it keeps the display
+  // drawn while a platform call blocks: see serve_wait.
   void attach_backend(Backend* backend);
   Backend* backend() const { return backend_; }
 

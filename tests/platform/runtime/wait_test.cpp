@@ -28,6 +28,7 @@ struct BusyWindow : rt::Window {
 // A display that, while a call waits, tries everything a careless event
 // loop would: run the queue, Yield, and hand on a click.
 struct EagerBackend : rt::Backend {
+  bool serves_waits() const override { return true; }
   BusyWindow* window = nullptr;
   int rounds = 0;
   bool yield_ran = true;
@@ -47,6 +48,9 @@ class WaitTest : public ::testing::Test {
 };
 
 TEST_F(WaitTest, HeadlessThereIsNoHook) {
+  EXPECT_EQ(platform::wait::installed_hook(), nullptr);
+  rt::Backend recorder;  // a test's backend that draws nothing
+  rt::runtime().attach_backend(&recorder);
   EXPECT_EQ(platform::wait::installed_hook(), nullptr);
   EagerBackend backend;
   rt::runtime().attach_backend(&backend);
