@@ -48,15 +48,15 @@ class WaitTest : public ::testing::Test {
 };
 
 TEST_F(WaitTest, HeadlessThereIsNoHook) {
-  EXPECT_EQ(platform::wait::installed_hook(), nullptr);
+  EXPECT_FALSE(platform::wait::serving());
   rt::Backend recorder;  // a test's backend that draws nothing
   rt::runtime().attach_backend(&recorder);
-  EXPECT_EQ(platform::wait::installed_hook(), nullptr);
+  EXPECT_FALSE(platform::wait::serving());
   EagerBackend backend;
   rt::runtime().attach_backend(&backend);
-  EXPECT_NE(platform::wait::installed_hook(), nullptr);
+  EXPECT_TRUE(platform::wait::serving());
   rt::runtime().reset();
-  EXPECT_EQ(platform::wait::installed_hook(), nullptr);
+  EXPECT_FALSE(platform::wait::serving());
   platform::wait::serve();
   EXPECT_EQ(backend.rounds, 0);
 }
