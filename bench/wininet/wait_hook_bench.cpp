@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
 
   const double mib = static_cast<double>(size_mib);
   std::vector<double> get_ratio, put_ratio;
+  std::vector<double> get_with, get_without, put_with, put_without;  // MiB/s
   long get_rounds = 0, put_rounds = 0;
   double get_hooked_seconds = 0, put_hooked_seconds = 0, get_in_hook = 0, put_in_hook = 0;
   auto get = [&](bool hooked) {
@@ -154,25 +155,32 @@ int main(int argc, char** argv) {
     (hooked_first ? with : without) = get(hooked_first);
     (hooked_first ? without : with) = get(!hooked_first);
     get_ratio.push_back(with / without);
+    get_with.push_back(with);
+    get_without.push_back(without);
     std::printf("round %d  get  without %8.1f MiB/s  with %8.1f MiB/s  ratio %.3f\n", round + 1, without, with,
                 with / without);
     (hooked_first ? with : without) = put(hooked_first);
     (hooked_first ? without : with) = put(!hooked_first);
     put_ratio.push_back(with / without);
+    put_with.push_back(with);
+    put_without.push_back(without);
     std::printf("round %d  put  without %8.1f MiB/s  with %8.1f MiB/s  ratio %.3f\n", round + 1, without, with,
                 with / without);
     std::fflush(stdout);
   }
   platform::wait::install_hook(g_runtime_hook);
-  auto summary = [&](const char* what, const std::vector<double>& r, long served, double in_hook, double total) {
-    std::printf("%s with the hook / without: median %.3f  min %.3f  max %.3f\n", what, median(r),
-                *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+  auto summary = [&](const char* what, const std::vector<double>& r, const std::vector<double>& with,
+                     const std::vector<double>& without, long served, double in_hook, double total) {
+    std::printf("%s with the hook / without: round by round median %.3f  min %.3f  max %.3f;"
+                " median throughputs %.1f / %.1f MiB/s = %.3f\n",
+                what, median(r), *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()),
+                median(with), median(without), median(with) / median(without));
     std::printf("    the hook ran %.0f times a transfer, %.2f ms a time, %.2f %% of the transfer's time\n",
                 static_cast<double>(served) / static_cast<double>(r.size()), 1000 * in_hook / static_cast<double>(served),
                 100 * in_hook / total);
   };
-  summary("get", get_ratio, get_rounds, get_in_hook, get_hooked_seconds);
-  summary("put", put_ratio, put_rounds, put_in_hook, put_hooked_seconds);
+  summary("get", get_ratio, get_with, get_without, get_rounds, get_in_hook, get_hooked_seconds);
+  summary("put", put_ratio, put_with, put_without, put_rounds, put_in_hook, put_hooked_seconds);
 
   wi::internet_close_handle(session);
   server.stop();
