@@ -19,7 +19,9 @@
 // --window opens the window in --state DIR (default: the current folder),
 // where it keeps its Ftp.Dat as a person's window does in the folder it was
 // opened in, connects, and then points the local pane at the operation's
-// folder through the drive list and double clicks.
+// folder through the drive list and double clicks. FTPW_BENCH_TIMES=1 also
+// prints how long 连接 and the rest took and the memory resident at the end
+// and at the peak.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +103,16 @@ void answer_every_box() {
   });
 }
 
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM").
+std::string status_kib(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::to_string(std::stol(line.substr(key.size() + 1)));
+  }
+  return "?";
+}
+
 struct Operation {
   std::string name;
   std::vector<std::string> args;
@@ -172,7 +184,10 @@ class Client {
     if (::chdir(home.c_str()) != 0) return usage("cannot enter " + home.string());
 
     answer_every_box();
+    using Clock = std::chrono::steady_clock;
+    const auto opening = Clock::now();
     auto& w = rt::runtime().open_window<transfer::w_updown>();
+    const auto opened = Clock::now();
     w.sle_server->set_text(url->host);
     w.sle_user->set_text(user_);
     w.sle_pass->set_text(password_);
@@ -180,9 +195,9 @@ class Client {
     w.sle_port->set_text(std::to_string(url->port));
     w.sle_remotedir->set_text(remote);
     if (!w.cbx_1->checked()) w.cbx_1->click();  // 可覆盖: a repeated run replaces its files
-    const auto clicked = std::chrono::steady_clock::now();
     w.cb_lj->click();
-    const auto connected = std::chrono::steady_clock::now();
+    const auto connected = Clock::now();
+    auto entered = connected, selected = connected;
     if (!w.n_ftp || !w.n_ftp->uf_isconnected()) {
       std::cerr << "ftpw-bench: not connected: " << w.st_info->text() << "\n";
       return 1;
@@ -201,8 +216,10 @@ class Client {
     } else {
       ok = enter_local_folder(w, local);
       if (!ok) std::cerr << "ftpw-bench: cannot enter " << local << "\n";
+      entered = Clock::now();
       filelist::uo_datawindow& pane = put ? *w.dw_local : *w.dw_remote;
       ok = ok && select_rows(pane, names);
+      selected = Clock::now();
       if (ok) (put ? w.cb_upload : w.cb_download)->click();
       const std::string total = "共" + std::to_string(names.size()) + (put ? "个文件被上传。" : "个文件被下载。");
       if (ok && w.st_info->text() != total) {
@@ -210,12 +227,18 @@ class Client {
         ok = false;
       }
     }
-    const auto done = std::chrono::steady_clock::now();
+    const auto done = Clock::now();
     w.cb_dk->click();
     w.cb_tc->click();
+    const auto closed = Clock::now();
     if (std::getenv("FTPW_BENCH_TIMES")) {
       const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-      std::fprintf(stderr, "ftpw-bench: 连接 %.1f ms, the rest %.1f ms\n", ms(connected - clicked), ms(done - connected));
+      std::fprintf(stderr,
+                   "ftpw-bench: ms open %.1f, 连接 %.1f, local folder %.1f, selection %.1f, %s %.1f, 断开 and "
+                   "close %.1f; resident %s KiB now, %s KiB at the peak\n",
+                   ms(opened - opening), ms(connected - opened), ms(entered - connected), ms(selected - entered),
+                   put ? "上传" : "下载", ms(done - selected), ms(closed - done), status_kib("VmRSS").c_str(),
+                   status_kib("VmHWM").c_str());
     }
     return ok ? 0 : 1;
   }

@@ -13,7 +13,7 @@
 # Each command is checked once (the files on both sides) before it is timed.
 #
 #   [BENCH_SERVERS="proftpd vsftpd pyftpdlib"] [BENCH_MODES="passive active"]
-#   [BENCH_RUNS=7] [BENCH_WARMUP=1] bench/transfer/batches.sh
+#   [BENCH_RUNS=7] [BENCH_WARMUP=1] [BENCH_TIMEOUT=300 (a bound on each figure, s)] bench/transfer/batches.sh
 # The in-process figures (the pane fill, batches over one connection) are
 # bench_transfer's: bench/transfer/run.sh.
 set -euo pipefail
@@ -51,7 +51,7 @@ time_vs() {
   while [[ $1 != -- ]]; do curl+=("$1"); shift; done
   shift
   ours=("$@")
-  "$PY" "$H/lib/timer.py" -n "$RUNS" --warmup "$WARMUP" --timeout 600 --vs "$(shjoin "${curl[@]}")" -- "${ours[@]}" |
+  "$PY" "$H/lib/timer.py" -n "$RUNS" --warmup "$WARMUP" --timeout "${BENCH_TIMEOUT:-300}" --vs "$(shjoin "${curl[@]}")" -- "${ours[@]}" |
     awk '/^A\/B wall/ {printf "%.2f (%.2f-%.2f)", 1/$4, 1/$5, 1/$3}'
 }
 check() { # WHAT COMMAND... -> runs it once; stops the run when it fails

@@ -24,7 +24,6 @@ void transfer_window::dw_local_doubleclicked(int32_t row) {
   // The folder is taken relative to the current one; ".\" keeps it there
   // even for a name that reads as a drive ("D:notes" is a folder here, not
   // drive D). ".\.." is the parent and ".\." the folder itself.
-  finish_stored_entries();  // Ftp.Dat is in the folder being left
   n_ftp->uf_setcurrentdir(".\\" + ls_filename);
   wf_localfilelist();
 }
@@ -153,7 +152,6 @@ void transfer_window::gb_2_doubleclicked() {
 void transfer_window::ddlb_localdir_selectionchanged(int32_t index) {
   const std::string ls_drive = ddlb_localdir->item_text(index);
   n_ftp->uf_resetlocalfind();
-  finish_stored_entries();
   n_ftp->uf_setcurrentdir(ls_drive);  // a drive that cannot be entered lists the folder as it is
   wf_localfilelist();
 }

@@ -6,6 +6,7 @@
 #include "platform/profile/profile.h"
 #include "platform/protect/protect.h"
 #include "platform/text/text.h"
+#include "transfer/file_paths.h"
 #include "transfer/ftp_dat.h"
 #include "transfer/transfer_window.h"
 
@@ -22,7 +23,8 @@ using platform::profile::set_profile_string;
 template <class Steps>
 bool transfer_window::with_ftp_dat(Steps steps) {
   if (ftp_dat_) return steps();
-  ftp::IniReading file(ftp_dat::kFile);
+  finish_stored_entries();  // before the file is read
+  ftp::IniReading file(ftp_dat_file_);
   ftp_dat_ = &file;
   const bool done = steps();
   ftp_dat_ = nullptr;
@@ -30,14 +32,14 @@ bool transfer_window::with_ftp_dat(Steps steps) {
 }
 
 std::string transfer_window::read_ftp_dat(const std::string& section, const char* key, const char* default_value) {
+  if (ftp_dat_) return ftp_dat_->read(section, key, default_value);
   finish_stored_entries();
-  if (!ftp_dat_) return n_ftp->uf_readini(ftp_dat::kFile, section, key, default_value);
-  return ftp_dat_->read(section, key, default_value);
+  return n_ftp->uf_readini(ftp_dat_file_, section, key, default_value);
 }
 
 void transfer_window::write_ftp_dat(const std::string& section, const char* key, const std::string& value) {
   if (!ftp_dat_) {
-    set_profile_string(ftp_dat::kFile, section, key, value);
+    set_profile_string(ftp_dat_file_, section, key, value);
     return;
   }
   ftp_dat_->write(section, key, value);
@@ -94,7 +96,7 @@ void transfer_window::match_or_record(int32_t first, bool beside) {
       if (match == EntryMatch::yes) return false;
       if (match == EntryMatch::digest) {
         if (beside) {
-          pending_entry_ = PendingEntry{n, protect::digest_matches_later(stored, is_password), {}};
+          pending_entry_ = PendingEntry{n, ftp_dat_path(), protect::digest_matches_later(stored, is_password), {}};
           windows_with_pending_entries().push_back(this);
           return false;
         }
@@ -103,7 +105,7 @@ void transfer_window::match_or_record(int32_t first, bool beside) {
     }
     const auto m = static_cast<int16_t>(ii_total + 1);
     if (beside && values_.password_form == ftp_dat::PasswordForm::Digest) {
-      pending_entry_ = PendingEntry{m, {}, protect::password_digest_later(is_password)};
+      pending_entry_ = PendingEntry{m, ftp_dat_path(), {}, protect::password_digest_later(is_password)};
       windows_with_pending_entries().push_back(this);
       return false;
     }
@@ -122,11 +124,20 @@ void transfer_window::finish_stored_entry(bool recording_only) {
   pending_entry_.reset();
   std::erase(windows_with_pending_entries(), this);
   if (!n_ftp) return;  // closed: close() finishes first, so this is never reached
+  // The Ftp.Dat of the folder the connect was made in, also when the local
+  // folder has changed since.
+  ftp_dat_file_ = pending.file;
   if (pending.check.valid()) {
     if (!pending.check.get()) match_or_record(pending.entry + 1, false);
-    return;
+  } else if (record_entry(static_cast<int16_t>(pending.entry), pending.digest.get())) {
+    wf_load();
   }
-  if (record_entry(static_cast<int16_t>(pending.entry), pending.digest.get())) wf_load();
+  ftp_dat_file_ = ftp_dat::kFile;
+}
+
+std::string transfer_window::ftp_dat_path() {
+  const std::string dir = n_ftp->uf_getcurrentdir();
+  return dir == ftp::kEndOfList ? std::string(ftp_dat::kFile) : local_file_path(dir, ftp_dat::kFile);
 }
 
 void transfer_window::finish_stored_entries() {
@@ -170,7 +181,7 @@ void transfer_window::ddlb_ftp_selectionchanged(int32_t index) {
   std::string ls_index = n_ftp->uf_cutstring(ddlb_ftp->item_text(index), "?", 1);
   if (ls_index.empty()) ls_index = "1";
   finish_stored_entries();
-  set_profile_string(ftp_dat::kFile, ftp_dat::kOption, ftp_dat::kDefaultIndex, ls_index);
+  set_profile_string(ftp_dat_file_, ftp_dat::kOption, ftp_dat::kDefaultIndex, ls_index);
   wf_load();
   if (cb_dk->enabled()) cb_dk_clicked();
   ddlb_ftp->set_visible(false);

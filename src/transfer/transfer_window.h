@@ -242,7 +242,7 @@ class transfer_window : public rt::Window {
   // difference (below, 断开, close) takes it up.
   void finish_stored_entry(bool recording_only = false);
   // finish_stored_entry() for every open transfer window: before anything
-  // reads or writes Ftp.Dat, or changes the current folder it lives in.
+  // reads or writes Ftp.Dat.
   static void finish_stored_entries();
   // Enables or disables the six edit fields of the connection.
   void set_connection_fields_enabled(bool enabled);
@@ -343,11 +343,17 @@ class transfer_window : public rt::Window {
   // `entry`, or the digest of the password for the new entry `entry`.
   struct PendingEntry {
     int32_t entry = 0;
+    std::string file;  // Ftp.Dat with its full path: the local folder may change meanwhile
     std::future<bool> check;
     std::future<std::string> digest;
   };
   std::optional<PendingEntry> pending_entry_;
   ftp::IniReading* ftp_dat_ = nullptr;  // Ftp.Dat while wf_load or wf_setconnect reads it
+  // The Ftp.Dat that the window reads and writes: the one of the current
+  // folder, or while pending work is finished the one it was started in.
+  std::string ftp_dat_file_ = ftp_dat::kFile;
+  // Ftp.Dat of the current folder with its full path.
+  std::string ftp_dat_path();
 };
 
 template <class Script>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "server_fixture.h"
@@ -110,7 +111,9 @@ TEST_F(StoredConnections, AnEntryMatchesOnAllFourValuesWithItsPasswordInClearOrA
 // is in Ftp.Dat when the click is over; a stored entry's check changes
 // nothing when it matches, so it is taken up only when something would
 // see its outcome (断开 here), and one that did not match then goes on to
-// record the connection. Ftp.Dat ends as the recording leaves it.
+// record the connection, in the Ftp.Dat of the folder it was started in
+// even when the local pane has moved on. Ftp.Dat ends as the recording
+// leaves it.
 TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
   const std::string digest = platform::protect::password_digest("s3cret");
   const std::string old_digest = platform::protect::password_digest("old");
@@ -123,11 +126,14 @@ TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
     const char* what;
     std::string stored_password;
     Recorded recorded;
+    bool local_pane_moves = false;
   } cases[] = {
       {"the stored digest matches", digest, Recorded::no},
       {"the stored digest is of another password", old_digest, Recorded::by_the_disconnect},
       {"no stored entry agrees: the new entry's digest", "kimo", Recorded::by_the_click},
+      {"another password, and the local pane moves on first", old_digest, Recorded::by_the_disconnect, true},
   };
+  std::filesystem::create_directories(dir_.path() / "sub");
   std::atomic<int> pieces{0};
   std::atomic<bool> login_seen{true};
   platform::protect::set_worker_start_hook([&] {
@@ -160,6 +166,12 @@ TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
     auto& w = open_and_connect("alice", "s3cret", port_text());
     EXPECT_TRUE(w.n_ftp->uf_isconnected());
     EXPECT_TRUE(lines_match(ftp_dat_lines(), c.recorded == Recorded::by_the_click ? recorded : stored));
+    if (c.local_pane_moves) {
+      int32_t row = 1;
+      while (row <= w.dw_local->RowCount() && w.dw_local->GetItemString(row, "filename") != "sub") ++row;
+      ASSERT_TRUE(w.dw_local->double_click(w.dw_local->point_at_cell(row, "filename")));
+      ASSERT_EQ(w.n_ftp->uf_getcurrentdir(), folder_ + "\\sub");
+    }
     ASSERT_TRUE(w.cb_dk->click());
     EXPECT_EQ(pieces, 1);
     EXPECT_TRUE(login_seen);
@@ -167,6 +179,7 @@ TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
     EXPECT_TRUE(lines_match(ftp_dat_lines(), appended ? recorded : stored));
     EXPECT_EQ(w.ii_index, appended ? 2 : 1);
     EXPECT_EQ(w.ddlb_ftp->total_items(), appended ? 2 : 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "sub" / "Ftp.Dat"));
   }
   platform::protect::set_worker_start_hook({});
 }
