@@ -105,7 +105,9 @@ TEST_F(Upload, TheDialButtonIsEnabledOnlyWithoutAnInternetConnection) {
   for (const bool connected : {false, true}) {
     SCOPED_TRACE(connected ? "connected" : "not connected");
     platform::wininet::set_connected_state_source([connected] { return connected; });
-    EXPECT_EQ(open().cb_bh->enabled(), !connected);
+    w_sc& w = open();
+    EXPECT_EQ(w.cb_bh->enabled(), !connected);
+    ASSERT_EQ(rt::close(w), 1);
   }
 }
 
