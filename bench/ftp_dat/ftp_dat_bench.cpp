@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "ftp/ini_reading_rule.h"
+#include "ini/reading_rule.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings/settings.h"
@@ -85,21 +85,21 @@ fill([("ServerName", "127.0.0.1"), ("UserName", "user")])
 // The reads of one open, key by key as the rule stood: each missing key
 // rewrites the whole file.
 void key_by_key(int entries) {
-  using ftp::read_ini_key;
+  using ini::read_key;
   const auto load = [&] {
-    read_ini_key("Ftp.Dat", "Option", "Total", "1");
-    read_ini_key("Ftp.Dat", "Option", "DefaultIndex", "1");
+    read_key("Ftp.Dat", "Option", "Total", "1");
+    read_key("Ftp.Dat", "Option", "DefaultIndex", "1");
     for (int n = 1; n <= entries; ++n) {
       const std::string s = "Connect" + std::to_string(n);
-      read_ini_key("Ftp.Dat", s, "ServerName", "127.0.0.1");
-      read_ini_key("Ftp.Dat", s, "UserName", "user");
+      read_key("Ftp.Dat", s, "ServerName", "127.0.0.1");
+      read_key("Ftp.Dat", s, "UserName", "user");
     }
-    read_ini_key("Ftp.Dat", "Connect1", "Port", "21");
+    read_key("Ftp.Dat", "Connect1", "Port", "21");
   };
   load();
   for (int n = 1; n <= entries; ++n) {
     const std::string s = "Connect" + std::to_string(n);
-    for (const char* key : {"ServerName", "UserName", "PassWord", "Port"}) read_ini_key("Ftp.Dat", s, key, "x");
+    for (const char* key : {"ServerName", "UserName", "PassWord", "Port"}) read_key("Ftp.Dat", s, key, "x");
   }
   load();
 }

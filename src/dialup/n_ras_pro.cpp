@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "dialup/ras_service.h"
-#include "ftp/ini_reading_rule.h"
+#include "ini/reading_rule.h"
 #include "platform/runtime/event_sources.h"
 #include "platform/runtime/runtime.h"
 
@@ -134,7 +134,7 @@ int16_t n_ras_pro::of_getstatus() {
 // The service keeps its own entry to the library's one INI reading rule.
 std::string n_ras_pro::uf_readini(const std::string& as_filename, const std::string& as_section,
                                   const std::string& as_key, const std::string& as_default) {
-  return ftp::read_ini_key(as_filename, as_section, as_key, as_default);
+  return ini::read_key(as_filename, as_section, as_key, as_default);
 }
 
 }  // namespace dialup

@@ -1,16 +1,10 @@
 // Local file, shell and INI services of the session object.
-#include "ftp/ini_reading_rule.h"
 #include "ftp/nvo_ftp.h"
+#include "ini/reading_rule.h"
 #include "platform/kernel32/kernel32.h"
-#include "platform/profile/profile.h"
 #include "platform/shell/shell.h"
 
 namespace ftp {
-
-namespace {
-// The value a profile read gives when the key (or section, or file) is missing.
-constexpr std::string_view kMissingValue = "Tarvo_Value";
-}  // namespace
 
 std::string nvo_ftp::uf_getcurrentdir() {
   auto dir = platform::kernel32::get_current_directory();
@@ -45,51 +39,9 @@ std::string nvo_ftp::uf_cutstring(std::string_view as_string, std::string_view a
   return std::string(at == std::string_view::npos ? as_string : as_string.substr(0, at));
 }
 
-IniReading::IniReading(std::string file) : file_(std::move(file)) {}
-
-IniReading::~IniReading() { finish(); }
-
-bool IniReading::open() {
-  if (profile_) return true;
-  if (!platform::kernel32::file_exists(file_)) {
-    int fileno = platform::kernel32::file_open_append(file_);
-    if (fileno <= 0) {
-      show_notice("文件不能被创建，请与管理员联系。");
-      return false;
-    }
-    platform::kernel32::file_close(fileno);
-  }
-  profile_.emplace(file_);
-  return true;
-}
-
-std::string IniReading::read(const std::string& section, const std::string& key, const std::string& default_value) {
-  if (!open()) return {};
-  std::string value = profile_->value(section, key).value_or(std::string(kMissingValue));
-  if (value == kMissingValue) {
-    profile_->set_value(section, key, default_value);
-    value = default_value;
-  }
-  return value;
-}
-
-bool IniReading::write(const std::string& section, const std::string& key, const std::string& value) {
-  if (!profile_) profile_.emplace(file_);
-  return profile_->set_value(section, key, value);
-}
-
-void IniReading::finish() {
-  if (profile_) profile_->save();
-}
-
-std::string read_ini_key(const std::string& file, const std::string& section, const std::string& key,
-                         const std::string& default_value) {
-  return IniReading(file).read(section, key, default_value);
-}
-
 std::string nvo_ftp::uf_readini(const std::string& as_filename, const std::string& as_section,
                                 const std::string& as_key, const std::string& as_default) {
-  return read_ini_key(as_filename, as_section, as_key, as_default);
+  return ini::read_key(as_filename, as_section, as_key, as_default);
 }
 
 }  // namespace ftp

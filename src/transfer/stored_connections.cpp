@@ -2,7 +2,7 @@
 // recording a connection that matches none, and the stored-server list.
 #include <vector>
 
-#include "ftp/ini_reading_rule.h"
+#include "ini/reading_rule.h"
 #include "platform/profile/profile.h"
 #include "platform/protect/protect.h"
 #include "platform/text/text.h"
@@ -24,7 +24,7 @@ template <class Steps>
 bool transfer_window::with_ftp_dat(Steps steps) {
   if (ftp_dat_) return steps();
   finish_stored_entries();  // before the file is read
-  ftp::IniReading file(ftp_dat_file_);
+  ini::IniReading file(ftp_dat_file_);
   ftp_dat_ = &file;
   const bool done = steps();
   ftp_dat_ = nullptr;

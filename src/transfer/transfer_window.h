@@ -31,13 +31,16 @@
 
 #include "filelist/m_popup.h"
 #include "filelist/uo_datawindow.h"
-#include "ftp/ini_reading_rule.h"
 #include "ftp/nvo_ftp.h"
 #include "ftp/uo_ftp.h"
 #include "platform/runtime/runtime.h"
 #include "transfer/ftp_dat.h"
 #include "transfer/open_parameter.h"
 #include "transfer/rooted_path.h"
+
+namespace ini {
+class IniReading;
+}  // namespace ini
 
 namespace transfer {
 
@@ -348,7 +351,7 @@ class transfer_window : public rt::Window {
     std::future<std::string> digest;
   };
   std::optional<PendingEntry> pending_entry_;
-  ftp::IniReading* ftp_dat_ = nullptr;  // Ftp.Dat while wf_load or wf_setconnect reads it
+  ini::IniReading* ftp_dat_ = nullptr;  // Ftp.Dat while wf_load or wf_setconnect reads it
   // The Ftp.Dat that the window reads and writes: the one of the current
   // folder, or while pending work is finished the one it was started in.
   std::string ftp_dat_file_ = ftp_dat::kFile;

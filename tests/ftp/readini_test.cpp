@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ftp/ini_reading_rule.h"
 #include "ftp/nvo_ftp.h"
 #include "in_temp_folder.h"
+#include "ini/reading_rule.h"
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
 #include "support/file_writes.h"
@@ -119,7 +119,7 @@ TEST_F(ReadIni, ManyReadsWriteTheFileOnceAndLeaveWhatKeyByKeyReadsLeave) {
     test_support::FileWrites writes(dir_.path(), "Ftp.Dat");
     std::vector<std::string> values;
     {
-      ftp::IniReading ini("Ftp.Dat");
+      ini::IniReading ini("Ftp.Dat");
       for (const Read& r : reads) values.push_back(ini.read(r.section, r.key, r.default_value));
       EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), files[i]) << "nothing is written before the end";
     }
@@ -131,7 +131,7 @@ TEST_F(ReadIni, ManyReadsWriteTheFileOnceAndLeaveWhatKeyByKeyReadsLeave) {
   // A file that already holds every key is not written at all.
   test_support::FileWrites writes(dir_.path(), "Ftp.Dat");
   {
-    ftp::IniReading ini("Ftp.Dat");
+    ini::IniReading ini("Ftp.Dat");
     for (const Read& r : reads) ini.read(r.section, r.key, r.default_value);
   }
   EXPECT_EQ(writes.count(), 0);
@@ -143,7 +143,7 @@ TEST_F(ReadIni, ManyReadsWriteTheFileOnceAndLeaveWhatKeyByKeyReadsLeave) {
 TEST_F(ReadIni, AKeyWrittenMeanwhileIsKept) {
   write_file(dir_ / "Ftp.Dat", "[Option]\r\nTotal=1\r\n");
   {
-    ftp::IniReading ini("Ftp.Dat");
+    ini::IniReading ini("Ftp.Dat");
     EXPECT_EQ(ini.read("Option", "DefaultIndex", "1"), "1");
     platform::profile::set_profile_string("Ftp.Dat", "Connect1", "Port", "2121");
   }

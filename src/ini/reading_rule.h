@@ -1,6 +1,8 @@
-// The library's INI reading rule: a missing file is created empty, and a
-// key that is missing gets the caller's default written back and returned,
-// so every key the library reads is in the file after its first read.
+// The INI reading rule of the library: a missing file is created empty, and
+// a key that is missing gets the caller's default written back and
+// returned, so every key the library reads is in the file after its first
+// read. The FTP session object (Ftp.Dat) and the dial-up service
+// (Phone.Dat) both read through it.
 #pragma once
 
 #include <optional>
@@ -8,19 +10,19 @@
 
 #include "platform/profile/profile.h"
 
-namespace ftp {
+namespace ini {
 
 // "" (after the box "文件不能被创建，请与管理员联系。") when the missing file
 // cannot be created.
-std::string read_ini_key(const std::string& file, const std::string& section, const std::string& key,
-                         const std::string& default_value);
+std::string read_key(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& default_value);
 
 // Many reads of one file under the rule, and writes of its keys, with the
 // file read once and written back once: by finish() or at the end of the
 // object's life. What the file holds afterwards is what the same reads and
 // writes made key by key leave in it.
 //
-//   ftp::IniReading ini("Ftp.Dat");
+//   ini::IniReading ini("Ftp.Dat");
 //   std::string total = ini.read("Option", "Total", "1");
 //   ini.write("Option", "DefaultIndex", "2");
 //   // written here
@@ -47,4 +49,4 @@ class IniReading {
   std::optional<platform::profile::ProfileFile> profile_;
 };
 
-}  // namespace ftp
+}  // namespace ini
