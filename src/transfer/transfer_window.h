@@ -6,7 +6,8 @@
 // own design table in its own order (a control it does not have stays
 // null), binds the shared events with bind_shared_events() and adds the
 // scripts that are its own (open, the connect and exit buttons, ...).
-// A script a window does differently is virtual here and overridden there.
+// Where the windows differ inside a shared script, the script calls a
+// virtual hook that a window overrides (the four under "Variation points").
 //
 // The shared scripts live in one file per concern:
 //   transfer_window.cpp      life (close), the status line, centring, select-all, the events block
@@ -131,31 +132,36 @@ class transfer_window : public rt::Window {
   // remote navigation is rooted there (depth 1) and never climbs above it.
   std::string is_rootdir;
 
+  // ---- Variation points: the shared scripts' only virtual calls, each
+  // overridden by the window named.
+  // The upload button: a connection is asked for first, then the batch
+  // (w_sc: the batch alone).
+  virtual void cb_upload_clicked();
+  // Runs when the remote double click has chosen the folder it enters,
+  // before entering it (w_sc: a box titled with the path).
+  virtual void remote_folder_chosen(const std::string& /*path*/, int64_t /*size*/) {}
+  // Where the remote double click starts when the folder field is empty
+  // (no connect wrote it); "" when nowhere (w_xz: its base folder).
+  virtual std::string remote_folder_when_empty() { return "/"; }
+  // A last say of the window over where the rooted navigation leads;
+  // nullopt makes the double click do nothing (w_xz: the kind word's folder).
+  virtual std::optional<RootedFolder> keep_inside(RootedFolder next) { return next; }
+
   // ---- Shared scripts.
   // The status line.
   void wf_info(const std::string& as_info);
   // The list fillers of the panes and the drive list.
-  virtual void wf_localfilelist();
-  virtual void wf_remotefilelist();
-  virtual void wf_getdisklist();
+  void wf_localfilelist();
+  void wf_remotefilelist();
+  void wf_getdisklist();
   // Pane navigation.
   void pane_constructor(filelist::uo_datawindow& pane);
   void dw_local_doubleclicked(int32_t row);
   void dw_remote_doubleclicked(int32_t row);
-  // Runs when the remote double click has chosen the folder it enters,
-  // before entering it; the upload window shows a box there.
-  virtual void remote_folder_chosen(const std::string& /*path*/, int64_t /*size*/) {}
-  // Where the remote double click starts when the folder field is empty
-  // (no connect wrote it); "" when nowhere.
-  virtual std::string remote_folder_when_empty() { return "/"; }
-  // A last say of the window over where the rooted navigation leads;
-  // nullopt makes the double click do nothing.
-  virtual std::optional<RootedFolder> keep_inside(RootedFolder next) { return next; }
   void gb_2_doubleclicked();
   void ddlb_localdir_selectionchanged(int32_t index);
   void ddlb_localdir_losefocus();
-  // Batch operations on the selected rows.
-  virtual void cb_upload_clicked();
+  // Batch operations on the selected rows (cb_upload_clicked: below).
   void cb_download_clicked();
   void cb_delete_clicked();
   void cb_localdelete_clicked();
@@ -182,7 +188,7 @@ class transfer_window : public rt::Window {
   void ddlb_ftp_selectionchanged(int32_t index);
   void ddlb_ftp_losefocus();
   // Buttons and check boxes.
-  virtual void cb_dk_clicked();
+  void cb_dk_clicked();
   void cb_bh_clicked();
   void cb_1_clicked();
   void cbx_sendtype_clicked();

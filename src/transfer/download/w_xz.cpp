@@ -85,8 +85,8 @@ void w_xz::create() {
 
 // ---- Events: the window's own scripts; the shared ones (the panes, the
 // batch buttons, the splitter, the drive list, the stored servers) are
-// bound by bind_shared_events, and the remote double click finds this
-// window's own version through the virtual call.
+// bound by bind_shared_events; the shared remote double click asks this
+// window's remote_folder_when_empty and keep_inside.
 void w_xz::bind_events() {
   on("open", [this] { open(); });
   on_input(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
