@@ -105,7 +105,7 @@ class qd_phone : public rt::Window {
   void cb_hangup_clicked();
 
  private:
-  static constexpr int32_t kWindowText = 33554432;
+  static constexpr int32_t kWindowText = rt::Colour::WindowText;
   static std::string contact_link_text();
   static rt::Font underlined();
   void bind_events();

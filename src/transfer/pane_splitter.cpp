@@ -3,6 +3,7 @@
 // pointer, and on release shares the width between the panes. Positions
 // are 16-bit layout units; sums are formed in 32 bits and stored in 16.
 #include "transfer/transfer_window.h"
+#include "transfer/window_look.h"
 
 namespace transfer {
 
@@ -13,7 +14,6 @@ constexpr int16_t kBarWidth = 20;
 constexpr int32_t kReleaseMargin = 360;
 // The local pane ends this far inside the window's width.
 constexpr int32_t kRightGap = 36;
-constexpr int32_t kBlack = 0;
 
 int16_t units(int32_t value) { return static_cast<int16_t>(value); }
 
@@ -30,7 +30,7 @@ void transfer_window::st_bar_constructor() {
 void transfer_window::st_bar_mousedown() {
   rt::set_pointer(rt::Pointer::SizeWE);
   st_bar->set_bring_to_top(true);
-  st_bar->set_back_colour(kBlack);
+  st_bar->set_back_colour(look::kBlack);
 }
 
 // Only the left button alone drags; with Shift, Ctrl or another button the

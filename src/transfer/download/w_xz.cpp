@@ -1,14 +1,16 @@
 #include "transfer/download/w_xz.h"
 
 #include "platform/settings/settings.h"
-#include "transfer/download/open_parameter.h"
 #include "transfer/download/base_folders.h"
+#include "transfer/download/open_parameter.h"
+#include "transfer/window_look.h"
 
 namespace transfer {
 
 namespace {
 
 using rt::BorderStyle;
+using namespace look;  // the shared fonts and colours
 
 // A fixed-size top-level window with the system menu and its close
 // command, of the same type as the upload window: not modal, so the host's
@@ -16,18 +18,8 @@ using rt::BorderStyle;
 rt::WindowDesign window_design() {
   return {.name = "w_xz", .title = "下载文件", .type = rt::WindowType::Main, .x = 361, .y = 448,
           .width = 3771, .height = 2088, .title_bar = true, .control_menu = true, .min_box = false,
-          .max_box = false, .resizable = false, .back_colour = 12632256, .icon = "AppIcon!", .client_edge = true};
+          .max_box = false, .resizable = false, .back_colour = kSilver, .icon = "AppIcon!", .client_edge = true};
 }
-
-constexpr int32_t kSilver = 12632256;
-constexpr int32_t kBlue = 16711680;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kWindowText = 33554432;
-constexpr int32_t kHiddenFace = 33287918;
-
-// The bold 2-point font of the status frame and the 12-point 黑体 of the connection frame.
-const rt::Font kStatusFrameFont{.points = 2, .weight = 700};
-const rt::Font kConnectionFrameFont{.face = "黑体", .points = 12};
 
 }  // namespace
 
@@ -51,11 +43,11 @@ void w_xz::create() {
   cb_tc          = &add<rt::CommandButton>({.name = "cb_tc",          .text = "退出",            .x = 2912, .y = 20,   .width = 283,  .height = 84,   .tab_order = 100});
   cb_dk          = &add<rt::CommandButton>({.name = "cb_dk",          .text = "断开",            .x = 2510, .y = 176,  .width = 283,  .height = 84,   .tab_order = 90,  .visible = false});
   cb_lj          = &add<rt::CommandButton>({.name = "cb_lj",          .text = "连接",            .x = 1431, .y = 28,   .width = 293,  .height = 84,   .tab_order = 80,  .visible = false});
-  uo_1           = &add<ftp::uo_ftp>(      {.name = "uo_1",                                      .x = 457,  .y = 820,  .width = ftp::uo_ftp::kWidth, .height = ftp::uo_ftp::kHeight, .tab_order = 150, .visible = false, .back_colour = 80269524});
+  uo_1           = &add<ftp::uo_ftp>(      {.name = "uo_1",                                      .x = 457,  .y = 820,  .width = ftp::uo_ftp::kWidth, .height = ftp::uo_ftp::kHeight, .tab_order = 150, .visible = false, .back_colour = kButtonFace});
   cb_localdelete = &add<rt::CommandButton>({.name = "cb_localdelete", .text = "本地删除",        .x = 2473, .y = 12,   .width = 274,  .height = 100,  .tab_order = 70,  .visible = false});
-  cbx_sendtype   = &add<rt::CheckBox>(     {.name = "cbx_sendtype",   .text = "BIN传输",         .x = 1815, .y = 164,  .width = 283,  .height = 76,   .tab_order = 160, .visible = false, .back_colour = kHiddenFace});
+  cbx_sendtype   = &add<rt::CheckBox>(     {.name = "cbx_sendtype",   .text = "BIN传输",         .x = 1815, .y = 164,  .width = 283,  .height = 76,   .tab_order = 160, .visible = false, .back_colour = kWindowFace});
   ddlb_ftp       = &add<rt::DropDownList>( {.name = "ddlb_ftp",                                  .x = 14,   .y = 340,  .width = 1312, .height = 824,  .tab_order = 120, .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .sorted = false});
-  cbx_1          = &add<rt::CheckBox>(     {.name = "cbx_1",          .text = "可覆盖",          .x = 1554, .y = 164,  .width = 247,  .height = 76,   .tab_order = 140, .visible = false, .back_colour = kHiddenFace});
+  cbx_1          = &add<rt::CheckBox>(     {.name = "cbx_1",          .text = "可覆盖",          .x = 1554, .y = 164,  .width = 247,  .height = 76,   .tab_order = 140, .visible = false, .back_colour = kWindowFace});
   gb_2           = &add<rt::SingleLineEdit>({.name = "gb_2",          .text = "本地端",          .x = 2075, .y = 156,  .width = 1047, .height = 68,   .tab_order = 0,   .back_colour = kSilver, .border = BorderStyle::None, .display_only = true});
   gb_1           = &add<rt::SingleLineEdit>({.name = "gb_1",          .text = "服务器端：",      .x = 64,   .y = 156,  .width = 1262, .height = 68,   .tab_order = 0,   .back_colour = kSilver, .border = BorderStyle::None, .display_only = true});
   st_bar         = &add<rt::StaticText>(   {.name = "st_bar",                                    .x = 1833, .y = 216,  .width = 23,   .height = 1656, .tab_order = 0,   .back_colour = kBlue});
@@ -67,20 +59,20 @@ void w_xz::create() {
   st_7           = &add<rt::StaticText>(   {.name = "st_7",           .text = "提示：",          .x = 37,   .y = 1908, .width = 334,  .height = 64,   .tab_order = 0,   .enabled = false, .back_colour = kSilver});
   sle_filemask   = &add<rt::SingleLineEdit>({.name = "sle_filemask",  .text = "*.*",             .x = 1435, .y = 324,  .width = 658,  .height = 80,   .tab_order = 60,  .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
   sle_remotedir  = &add<rt::SingleLineEdit>({.name = "sle_remotedir", .text = "",                .x = 1435, .y = 244,  .width = 658,  .height = 80,   .tab_order = 50,  .visible = false, .enabled = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
-  st_6           = &add<rt::StaticText>(   {.name = "st_6",           .text = "目录：",          .x = 1248, .y = 264,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
-  st_5           = &add<rt::StaticText>(   {.name = "st_5",           .text = "搜索：",          .x = 1248, .y = 344,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  st_6           = &add<rt::StaticText>(   {.name = "st_6",           .text = "目录：",          .x = 1248, .y = 264,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kWindowFace, .alignment = rt::Alignment::Center});
+  st_5           = &add<rt::StaticText>(   {.name = "st_5",           .text = "搜索：",          .x = 1248, .y = 344,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kWindowFace, .alignment = rt::Alignment::Center});
   dw_remote      = &add<filelist::uo_datawindow>({.name = "dw_remote",                           .x = 23,   .y = 232,  .width = 1787, .height = 1624, .tab_order = 200, .border = BorderStyle::None});
-  st_4           = &add<rt::StaticText>(   {.name = "st_4",           .text = "端口：",          .x = 1248, .y = 184,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
-  st_3           = &add<rt::StaticText>(   {.name = "st_3",           .text = "密      码：",    .x = 91,   .y = 340,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
-  st_2           = &add<rt::StaticText>(   {.name = "st_2",           .text = "用  户  名：",    .x = 91,   .y = 256,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
-  st_1           = &add<rt::StaticText>(   {.name = "st_1",           .text = "FTP 服务器：",    .x = 91,   .y = 176,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kHiddenFace, .alignment = rt::Alignment::Center});
+  st_4           = &add<rt::StaticText>(   {.name = "st_4",           .text = "端口：",          .x = 1248, .y = 184,  .width = 187,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kWindowFace, .alignment = rt::Alignment::Center});
+  st_3           = &add<rt::StaticText>(   {.name = "st_3",           .text = "密      码：",    .x = 91,   .y = 340,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kWindowFace, .alignment = rt::Alignment::Center});
+  st_2           = &add<rt::StaticText>(   {.name = "st_2",           .text = "用  户  名：",    .x = 91,   .y = 256,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kWindowFace, .alignment = rt::Alignment::Center});
+  st_1           = &add<rt::StaticText>(   {.name = "st_1",           .text = "FTP 服务器：",    .x = 91,   .y = 176,  .width = 343,  .height = 60,   .tab_order = 0,   .visible = false, .enabled = false, .text_colour = kWindowText, .back_colour = kWindowFace, .alignment = rt::Alignment::Center});
   sle_pass       = &add<rt::SingleLineEdit>({.name = "sle_pass",      .text = platform::settings::preset_password(),  .x = 462, .y = 324, .width = 658, .height = 80, .tab_order = 30, .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true, .password = true});
   sle_user       = &add<rt::SingleLineEdit>({.name = "sle_user",      .text = platform::settings::preset_user_name(), .x = 462, .y = 244, .width = 658, .height = 80, .tab_order = 20, .visible = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
-  sle_server     = &add<rt::SingleLineEdit>({.name = "sle_server",    .text = "127.0.0.1",       .x = 462,  .y = 164,  .width = 658,  .height = 80,   .tab_order = 10,  .visible = false, .back_colour = 33554431, .border = BorderStyle::Lowered, .bring_to_top = true});
+  sle_server     = &add<rt::SingleLineEdit>({.name = "sle_server",    .text = "127.0.0.1",       .x = 462,  .y = 164,  .width = 658,  .height = 80,   .tab_order = 10,  .visible = false, .back_colour = kFieldWhite, .border = BorderStyle::Lowered, .bring_to_top = true});
   sle_port       = &add<rt::SingleLineEdit>({.name = "sle_port",      .text = "21",              .x = 1435, .y = 164,  .width = 114,  .height = 80,   .tab_order = 40,  .visible = false, .enabled = false, .text_colour = kWindowText, .border = BorderStyle::Lowered, .bring_to_top = true});
   gb_3           = &add<rt::GroupBox>(     {.name = "gb_3",                                      .x = 9,    .y = 1880, .width = 3721, .height = 100,  .tab_order = 0,   .back_colour = kSilver, .border = BorderStyle::Raised, .font = kStatusFrameFont});
   ddlb_localdir  = &add<rt::DropDownList>( {.name = "ddlb_localdir",                             .x = 2249, .y = 24,   .width = 274,  .height = 520,  .tab_order = 220, .text_colour = kWindowText, .back_colour = kWhite, .border = BorderStyle::Lowered, .bring_to_top = true});
-  gb_7           = &add<rt::GroupBox>(     {.name = "gb_7",                                      .x = 37,   .y = 108,  .width = 2834, .height = 320,  .tab_order = 130, .visible = false, .back_colour = kHiddenFace, .font = kConnectionFrameFont});
+  gb_7           = &add<rt::GroupBox>(     {.name = "gb_7",                                      .x = 37,   .y = 108,  .width = 2834, .height = 320,  .tab_order = 130, .visible = false, .back_colour = kWindowFace, .font = kConnectionFrameFont});
 }
 
 // ---- Events: the window's own scripts; the shared ones (the panes, the
