@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The upload window.
   const OpenParameter upload = split_open_parameter(parameter);
   check_split(upload, parameter);
-  if (start_folder_stays_inside(upload)) check_stays_below(start_folder_of(upload), "/文件管理/");
+  if (const auto upload_start = start_folder(upload)) check_stays_below(*upload_start, "/文件管理/");
 
   // The download window.
   const OpenParameter download = read_open_parameter(parameter);

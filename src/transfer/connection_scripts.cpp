@@ -1,8 +1,11 @@
-// Connect steps, disconnect, the dial button and the two transfer options.
+// Connect steps, the start folder and the fall-back to the root, disconnect,
+// the dial button and the two transfer options.
 #include "transfer/transfer_window.h"
 
 #include "dialup/open_phone_dialog.h"
+#include "platform/text/text.h"
 #include "transfer/host_variables.h"
+#include "transfer/remote_path.h"
 
 namespace transfer {
 
@@ -14,13 +17,22 @@ namespace transfer {
 bool transfer_window::connect_with_fields() {
   take_connection_values();
   match_or_record(1, true);
+  if (connect_with_values()) return true;
+  finish_stored_entry();
+  wf_info("");
+  return false;
+}
+
+bool transfer_window::connect_with_values() {
   wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
-  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
-    finish_stored_entry();
-    wf_info("");
-    return false;
-  }
-  return true;
+  return n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) != 0;
+}
+
+bool transfer_window::reconnect_for_folder_change() {
+  n_ftp->uf_internetclose();
+  if (connect_with_values()) return true;
+  wf_info("");
+  return false;
 }
 
 void transfer_window::set_connection_fields_enabled(bool enabled) {
@@ -28,24 +40,47 @@ void transfer_window::set_connection_fields_enabled(bool enabled) {
     field->set_enabled(enabled);
 }
 
-bool transfer_window::enter_start_folder(const std::string& folder) {
-  if (n_ftp->uf_ftpsetcurrentdir(folder)) return true;
+void transfer_window::fall_back_to_root() {
   il_dir = 1;
   sle_remotedir->set_text("/");
   n_ftp->uf_ftpsetcurrentdir("/");
+}
+
+bool transfer_window::enter_folder_or_root(const std::string& folder) {
+  if (n_ftp->uf_ftpsetcurrentdir(folder)) return true;
+  fall_back_to_root();
   return false;
 }
 
+std::string transfer_window::enter_typed_folder() {
+  std::string ls_dir = platform::text::trim_blanks(sle_remotedir->text());
+  if (ls_dir.empty()) ls_dir = "/";
+  if (!enter_folder_or_root(ls_dir)) return n_ftp->uf_ftpgetcurrentdir();  // the root "/", depth 1
+  // The folder a person typed may be relative ("pub") or end in "/"
+  // ("/pub/"): the path and its depth are taken from where the server
+  // says it is, so the remote navigation builds its next paths on the
+  // right level. An empty field stays empty: the root.
+  const bool typed = !platform::text::trim_blanks(sle_remotedir->text()).empty();
+  const std::string ls_pwd = n_ftp->uf_ftpgetcurrentdir();
+  if (ls_pwd != ftp::kEndOfList) {
+    std::string ls_path = ls_pwd;
+    while (ls_path.size() > 1 && ls_path.back() == '/') ls_path.pop_back();
+    if (typed) sle_remotedir->set_text(ls_path);
+    il_dir = remote_depth(ls_path);
+  } else {
+    il_dir = remote_depth(ls_dir);
+  }
+  return ls_pwd;
+}
+
 void transfer_window::enter_parameter_folder(const OpenParameter& parameter) {
-  const std::string ls_dir = start_folder_of(parameter);
-  sle_remotedir->set_text(ls_dir);
-  if (start_folder_stays_inside(parameter)) {
-    enter_start_folder(ls_dir);  // on failure: the root "/"
+  if (const std::optional<std::string> ls_dir = start_folder(parameter)) {
+    sle_remotedir->set_text(*ls_dir);
+    enter_folder_or_root(*ls_dir);
   } else {
     // "A1,../../pub" would reach other folders of the server.
     ftp::show_notice("设置远程目录错误。");
-    sle_remotedir->set_text("/");
-    n_ftp->uf_ftpsetcurrentdir("/");
+    fall_back_to_root();
   }
   il_dir = 1;
   is_rootdir = sle_remotedir->text();

@@ -17,12 +17,9 @@ OpenParameter split_open_parameter(std::string_view parameter) {
   return parm;
 }
 
-std::string start_folder_of(const OpenParameter& parameter) {
+std::optional<std::string> start_folder(const OpenParameter& parameter) {
+  if (!names_one_level(parameter.xm) || !names_one_level(parameter.jd)) return std::nullopt;
   return "/文件管理/" + parameter.jd + "/" + parameter.xm;
-}
-
-bool start_folder_stays_inside(const OpenParameter& parameter) {
-  return names_one_level(parameter.xm) && names_one_level(parameter.jd);
 }
 
 bool names_one_level(std::string_view name) {

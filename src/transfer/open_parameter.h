@@ -9,6 +9,7 @@
 // belongs to jd, and blanks next to the comma stay where they are.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,12 @@ struct OpenParameter {
 
 OpenParameter split_open_parameter(std::string_view parameter);
 
-// "/文件管理/" + jd + "/" + xm.
-std::string start_folder_of(const OpenParameter& parameter);
-
-// True when xm and jd each name at most one folder level, so the start
-// folder stays inside the file store "/文件管理/". An empty part is allowed:
-// the folder then has an empty level, which servers read as no level.
-bool start_folder_stays_inside(const OpenParameter& parameter);
+// The start folder that the upload and download windows' connect enters:
+// "/文件管理/" + jd + "/" + xm. nullopt unless xm and jd each name at most
+// one folder level (names_one_level), so the folder stays inside the file
+// store "/文件管理/". An empty part is allowed: the folder then has an
+// empty level, which servers read as no level.
+std::optional<std::string> start_folder(const OpenParameter& parameter);
 
 // True when `name` names one folder level and stays on it: no "/" or "\",
 // and not made of dots alone once blanks and tabs are set aside ("..",

@@ -36,16 +36,6 @@ void transfer_window::dw_remote_doubleclicked(int32_t row) {
   }
 }
 
-bool transfer_window::reconnect_for_folder_change() {
-  n_ftp->uf_internetclose();
-  wf_info("正在连接到Ftp服务器：" + is_servername + "，请稍候...");
-  if (n_ftp->uf_ftpconnect(is_servername, is_username, is_password, ii_port) == 0) {
-    wf_info("");
-    return false;
-  }
-  return true;
-}
-
 void transfer_window::free_dw_remote_doubleclicked(int32_t row) {
   if (row <= 0) return;
   const std::string ls_filename = dw_remote->GetItemString(row, "filename");
@@ -60,7 +50,7 @@ void transfer_window::free_dw_remote_doubleclicked(int32_t row) {
   sle_remotedir->set_text(next.path);
   remote_folder_chosen(next.path, ll_size);
   if (!n_ftp) return;  // closed meanwhile
-  enter_start_folder(next.path);  // on failure: the root, depth 1, "/"
+  enter_folder_or_root(next.path);  // on failure: the root, depth 1, "/"
   wf_remotefilelist();
 }
 

@@ -258,15 +258,30 @@ class transfer_window : public rt::Window {
   // wf_remotefilelist with the server's current folder already asked for
   // (the end-of-list value when that failed).
   void list_remote_folder(const std::string& ls_dir);
-  // Enters the start folder; when that fails, falls back to the root:
-  // il_dir 1, the folder field "/". True when the start folder was entered.
-  bool enter_start_folder(const std::string& folder);
-  // The connect's entry into the folder the upload and download windows'
-  // parameter names, "/文件管理/" + jd + "/" + xm, or into the root "/" when
-  // it cannot be entered or a part of it would leave its level (then it is
-  // not sent; the person is told as for a missing folder). The folder
-  // entered becomes the root of the remote navigation, depth 1.
+  // ---- The start folder of a connect, and the fall-back to the root.
+  // The combined window's connect: enters the folder typed into the folder
+  // field ("/" when it is empty) and takes its path and depth from the
+  // server's PWD, or falls back to the root. Gives the server's current
+  // folder as PWD gave it, for the listing that follows.
+  std::string enter_typed_folder();
+  // The upload and download windows' connect: enters the start folder of
+  // their parameter (start_folder()), or the root "/" when it cannot be
+  // entered or a part of it would leave its level (then it is not sent;
+  // the person is told as for a missing folder). The folder entered
+  // becomes the root of the remote navigation, depth 1.
   void enter_parameter_folder(const OpenParameter& parameter);
+  // Enters `folder`; when that fails, falls back to the root. True when
+  // `folder` was entered.
+  bool enter_folder_or_root(const std::string& folder);
+  // The fall-back of a folder that cannot be entered: il_dir 1, the folder
+  // field "/", and "/" entered without a look at the result.
+  void fall_back_to_root();
+
+  // ---- Connecting with the connection values.
+  // Tells the person, then connects with is_servername, is_username,
+  // is_password and ii_port. False when the connect failed (the session
+  // object has told the person); the caller clears the status line.
+  bool connect_with_values();
   // Closes the connection and opens it again, telling the person, since a
   // remote listing starts afresh only on a new connection. False, with the
   // status line cleared, when the connect failed (the session object told).

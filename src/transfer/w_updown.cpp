@@ -1,8 +1,6 @@
 #include "transfer/w_updown.h"
 
 #include "platform/settings/settings.h"
-#include "platform/text/text.h"
-#include "transfer/remote_path.h"
 #include "transfer/window_look.h"
 
 namespace transfer {
@@ -102,28 +100,9 @@ void w_updown::cb_lj_clicked() {
   cb_tc->set_enabled(false);
   cb_dk->set_enabled(true);
   set_connection_fields_enabled(false);
-  std::string ls_dir = platform::text::trim_blanks(sle_remotedir->text());
-  if (ls_dir.empty()) ls_dir = "/";
-  if (!enter_start_folder(ls_dir)) {
-    wf_remotefilelist();  // the root "/", depth 1
-    return;
-  }
-  // The folder a person typed may be relative ("pub") or end in "/"
-  // ("/pub/"): the path and its depth are taken from where the server
-  // says it is, so the remote navigation builds its next paths on the
-  // right level.
-  // An empty field stays empty: the root.
-  const bool typed = !platform::text::trim_blanks(sle_remotedir->text()).empty();
-  const std::string ls_pwd = n_ftp->uf_ftpgetcurrentdir();
-  if (ls_pwd != ftp::kEndOfList) {
-    std::string ls_path = ls_pwd;
-    while (ls_path.size() > 1 && ls_path.back() == '/') ls_path.pop_back();
-    if (typed) sle_remotedir->set_text(ls_path);
-    il_dir = remote_depth(ls_path);
-  } else {
-    il_dir = remote_depth(ls_dir);
-  }
-  list_remote_folder(ls_pwd);
+  // The folder typed (or the root), with its path and depth as the server
+  // reports them; listed without asking for the folder again.
+  list_remote_folder(enter_typed_folder());
 }
 
 void w_updown::cb_tc_clicked() { rt::close(*this); }

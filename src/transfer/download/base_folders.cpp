@@ -11,11 +11,6 @@ constexpr std::string_view kSharedMaterial = "\\ftp\\共享资料";
 
 }  // namespace
 
-std::optional<std::string> start_folder(const OpenParameter& p) {
-  if (!start_folder_stays_inside(p)) return std::nullopt;
-  return start_folder_of(p);
-}
-
 std::optional<std::string> base_folder(const OpenParameter& p) {
   using platform::text::trim_blanks;
   if (is_kind_word(p.is_parm)) return std::string(kSharedMaterial) + "\\" + trim_blanks(p.is_parm);

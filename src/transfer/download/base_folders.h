@@ -16,9 +16,6 @@
 
 namespace transfer {
 
-// "/文件管理/" + jd + "/" + xm; nullopt when jd or xm would leave its level.
-std::optional<std::string> start_folder(const OpenParameter& parameter);
-
 // "\ftp\共享资料\" + the kind word, or "\ftp\投标文件\" + xm + "\" + jd
 // (each without blanks at its ends); nullopt when a part would leave its level.
 std::optional<std::string> base_folder(const OpenParameter& parameter);

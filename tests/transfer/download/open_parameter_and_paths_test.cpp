@@ -4,6 +4,7 @@
 
 #include "transfer/download/base_folders.h"
 #include "transfer/download/open_parameter.h"
+#include "transfer/open_parameter.h"
 #include "transfer/rooted_path.h"
 
 namespace transfer_test {

@@ -8,8 +8,7 @@ namespace {
 
 using transfer::OpenParameter;
 using transfer::split_open_parameter;
-using transfer::start_folder_of;
-using transfer::start_folder_stays_inside;
+using transfer::start_folder;
 
 struct Case {
   const char* parameter;
@@ -36,7 +35,7 @@ TEST(OpenParameter, IsTrimmedOfSpacesAndCutAtItsFirstComma) {
     const OpenParameter parm = split_open_parameter(c.parameter);
     EXPECT_EQ(parm.xm, c.xm) << c.parameter;
     EXPECT_EQ(parm.jd, c.jd) << c.parameter;
-    EXPECT_EQ(start_folder_of(parm), c.folder) << c.parameter;
+    EXPECT_EQ(start_folder(parm), c.folder) << c.parameter;
   }
 }
 
@@ -48,7 +47,7 @@ TEST(OpenParameter, APartThatWouldClimbOrReachAnotherLevelIsRefused) {
       {"../../etc,B2", false}, {"A1,B2/../..", false}, {"A1,B2\\..", false}, {"A1/x,B2", false},
   };
   for (const auto& [parameter, inside] : cases)
-    EXPECT_EQ(start_folder_stays_inside(split_open_parameter(parameter)), inside) << parameter;
+    EXPECT_EQ(start_folder(split_open_parameter(parameter)).has_value(), inside) << parameter;
 }
 
 }  // namespace
