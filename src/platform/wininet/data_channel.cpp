@@ -8,7 +8,12 @@ namespace platform::wininet {
 
 namespace {
 
-Error io_error(const IoResult& r) { return r.status == IoStatus::timeout ? Error::timeout : Error::cannot_connect; }
+// A data connection that could not be made (accepted or connected): a wait
+// that ran out, else cannot_connect (ftp_connection.cpp maps one that broke
+// off once open).
+Error data_opening_error(const IoResult& r) {
+  return r.status == IoStatus::timeout ? Error::timeout : Error::cannot_connect;
+}
 
 void refuse(DataOpening& opening, Reply reply) {
   set_last_error_reply(Error::server_refused, reply.code, reply.text());
@@ -73,7 +78,7 @@ DataOpening DataChannel::open_active(const std::string& command) {
   if (!send_transfer_command(command, opening)) return opening;
   Socket data = accept_from(listener.fd(), *control_.peer(), deadline_after(settings_.data_timeout), r);
   if (!data.valid()) {
-    set_last_error(io_error(r), r.error);
+    set_last_error(data_opening_error(r), r.error);
     opening.final_reply_due = true;
     return opening;
   }
@@ -121,7 +126,7 @@ DataOpening DataChannel::open_passive(const std::string& command) {
   IoResult r;
   Socket data = connect_to(to, deadline_after(settings_.connect_timeout), r);
   if (!data.valid()) {
-    set_last_error(io_error(r), r.error);
+    set_last_error(data_opening_error(r), r.error);
     return opening;
   }
   if (!send_transfer_command(command, opening)) return opening;

@@ -20,7 +20,12 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::chrono::milliseconds kQuitWait{2000};
 
-Error io_error(const IoResult& r) { return r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost; }
+// A data connection that broke off during a listing or a transfer: a wait
+// that ran out, else a lost connection (data_channel.cpp maps a connection
+// that could not be made).
+Error transfer_break_error(const IoResult& r) {
+  return r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost;
+}
 
 text::DateTime utc_now() {
   const std::time_t now = std::time(nullptr);
@@ -248,7 +253,7 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
     const IoResult r =
         receive_some(opening.socket.fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
     if (r.status == IoStatus::closed) break;
-    if (!r.ok()) return break_off(io_error(r), r.error);
+    if (!r.ok()) return break_off(transfer_break_error(r), r.error);
     try {
       reader.feed(std::string_view(buffer, r.bytes), keep);
     } catch (const std::bad_alloc&) {
@@ -316,7 +321,7 @@ bool FtpConnection::get_file(std::string_view remote, const std::string& local_p
         written = target->write(piece);
       }
     } else {
-      set_last_error(io_error(r), r.error);
+      set_last_error(transfer_break_error(r), r.error);
     }
     if (!written) {
       opening.socket.reset();
@@ -395,7 +400,7 @@ bool FtpConnection::put_file(const std::string& local_path, std::string_view rem
     if (read_failed) {
       set_last_error(Error::local_file_error, r.error);
     } else {
-      set_last_error(io_error(r), r.error);
+      set_last_error(transfer_break_error(r), r.error);
     }
     // Closing without a clean end tells the server the file is incomplete.
     linger no_linger{1, 0};
