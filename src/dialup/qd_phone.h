@@ -85,7 +85,7 @@ class qd_phone : public rt::Window {
   // ---- Scripts (opening, keys, link, leaving).
   void open();
   void ue_postopen();
-  // Non-zero when the machine has an Internet connection.
+  // A check, not a dial: non-zero when the machine has a network connection.
   virtual int16_t wf_internetconnect();
   void ue_event() {}
   void ue_autoclose();

@@ -16,8 +16,13 @@
 
 namespace ftp {
 
-// The end-of-list value of the listings and current-directory queries.
+// The end-of-list value: what a listing call gives when there is no
+// (further) record, also when the listing could not be made.
 inline constexpr std::string_view kEndOfList = "?";
+// What a current-folder query (uf_getcurrentdir, uf_ftpgetcurrentdir) gives
+// when it fails: the same "?" as the end of a listing, named for what it
+// means there.
+inline constexpr std::string_view kUnknownFolder = kEndOfList;
 // The separator of a file info record's fields.
 inline constexpr std::string_view kRecordSeparator = "?";
 
@@ -42,6 +47,8 @@ class nvo_ftp {
   bool uf_ftpdeletefile(const std::string& as_remotefile);
   void uf_sendmode(std::string_view as_mode);
   void uf_overfile(bool ab_flag);
+  // A check, not a connect: 1 when the machine has a network connection
+  // (the platform's connected state), else 0. Nothing is dialled or opened.
   int16_t uf_internetconnect();
   // True while a connection is open (the windows ask before an upload).
   bool uf_isconnected() const { return il_netconn != 0; }

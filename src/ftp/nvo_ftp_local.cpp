@@ -8,7 +8,7 @@ namespace ftp {
 
 std::string nvo_ftp::uf_getcurrentdir() {
   auto dir = platform::kernel32::get_current_directory();
-  if (!dir) return std::string(kEndOfList);
+  if (!dir) return std::string(kUnknownFolder);
   return *dir;
 }
 

@@ -79,11 +79,11 @@ bool nvo_ftp::uf_trysetcurrentdir(const std::string& as_currentdir) {
 }
 
 std::string nvo_ftp::uf_ftpgetcurrentdir() {
-  if (!of_ftpconnect()) return std::string(kEndOfList);
+  if (!of_ftpconnect()) return std::string(kUnknownFolder);
   auto dir = wi::ftp_get_current_directory(il_netconn);
   if (!dir) {
     show_notice("取远程目录错误。");
-    return std::string(kEndOfList);
+    return std::string(kUnknownFolder);
   }
   return *dir;
 }

@@ -98,13 +98,13 @@ void transfer_window::run_batch(Batch batch) {
       const std::string ls_target = !transfer  ? std::string()
                                     : local_side ? n_ftp->uf_ftpgetcurrentdir()
                                                  : n_ftp->uf_getcurrentdir();
-      if (ls_target == ftp::kEndOfList) {
+      if (ls_target == ftp::kUnknownFolder) {
         folders_known = false;
       } else if (!confirm_batch(batch, ls_target)) {
         return;  // No: nothing is touched, the selection stays
       }
       ls_dir = local_side ? n_ftp->uf_getcurrentdir() : n_ftp->uf_ftpgetcurrentdir();
-      if (ls_dir == ftp::kEndOfList) folders_known = false;
+      if (ls_dir == ftp::kUnknownFolder) folders_known = false;
       ll_select = 0;
     }
     ++ll_select;

@@ -62,7 +62,7 @@ std::string transfer_window::enter_typed_folder() {
   // right level. An empty field stays empty: the root.
   const bool typed = !platform::text::trim_blanks(sle_remotedir->text()).empty();
   const std::string ls_pwd = n_ftp->uf_ftpgetcurrentdir();
-  if (ls_pwd != ftp::kEndOfList) {
+  if (ls_pwd != ftp::kUnknownFolder) {
     std::string ls_path = ls_pwd;
     while (ls_path.size() > 1 && ls_path.back() == '/') ls_path.pop_back();
     if (typed) sle_remotedir->set_text(ls_path);
@@ -117,7 +117,7 @@ bool transfer_window::open_session_and_panes() {
   if (!n_ftp) return false;
   cbx_sendtype->set_checked(true);
   cbx_sendtype->trigger("clicked");
-  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);
+  cb_bh->set_enabled(n_ftp->uf_internetconnect() == 0);  // dialling is offered only while offline
   wf_info("准备连接");
   return true;
 }

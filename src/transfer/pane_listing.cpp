@@ -68,7 +68,7 @@ void transfer_window::sort_pane(filelist::uo_datawindow& pane) {
 
 void transfer_window::wf_localfilelist() {
   const std::string ls_dir = n_ftp->uf_getcurrentdir();
-  if (ls_dir == ftp::kEndOfList) return;
+  if (ls_dir == ftp::kUnknownFolder) return;
   if (gb_2) gb_2->set_text("        客户端：" + ls_dir);
   const std::string ls_info = "正在提取本地目录：" + ls_dir + "下的文件";
   if (!fill_pane(*dw_local, ls_info, [this](const std::string& mask) { return n_ftp->uf_localfilelist(mask); }))
@@ -86,7 +86,7 @@ void transfer_window::wf_localfilelist() {
 void transfer_window::wf_remotefilelist() { list_remote_folder(n_ftp->uf_ftpgetcurrentdir()); }
 
 void transfer_window::list_remote_folder(const std::string& ls_dir) {
-  if (ls_dir == ftp::kEndOfList) {
+  if (ls_dir == ftp::kUnknownFolder) {
     wf_info("");
     return;
   }

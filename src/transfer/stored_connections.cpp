@@ -137,7 +137,7 @@ void transfer_window::finish_stored_entry(bool recording_only) {
 
 std::string transfer_window::ftp_dat_path() {
   const std::string dir = n_ftp->uf_getcurrentdir();
-  return dir == ftp::kEndOfList ? std::string(ftp_dat::kFile) : local_file_path(dir, ftp_dat::kFile);
+  return dir == ftp::kUnknownFolder ? std::string(ftp_dat::kFile) : local_file_path(dir, ftp_dat::kFile);
 }
 
 void transfer_window::finish_stored_entries() {

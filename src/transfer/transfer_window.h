@@ -256,7 +256,7 @@ class transfer_window : public rt::Window {
   // Enables or disables the six edit fields of the connection.
   void set_connection_fields_enabled(bool enabled);
   // wf_remotefilelist with the server's current folder already asked for
-  // (the end-of-list value when that failed).
+  // (ftp::kUnknownFolder when that failed).
   void list_remote_folder(const std::string& ls_dir);
   // ---- The start folder of a connect, and the fall-back to the root.
   // The combined window's connect: enters the folder typed into the folder
