@@ -10,6 +10,9 @@
 
 namespace transfer {
 
+// The size of a folder's row, and of the "." and ".." rows; no file has it.
+inline constexpr int64_t kFolderSize = -1;
+
 struct FileRecord {
   std::string name;
   int64_t size = 0;  // 64 bits: the record writes sizes whole

@@ -100,7 +100,7 @@ void transfer_window::list_remote_folder(const std::string& ls_dir) {
     for (const char* name : {".", ".."}) {
       const int32_t ll_row = dw_remote->InsertRow(0);
       dw_remote->SetItem(ll_row, "filename", name);
-      dw_remote->SetItem(ll_row, "filesize", -1);
+      dw_remote->SetItem(ll_row, "filesize", kFolderSize);
     }
   }
   sort_pane(*dw_remote);

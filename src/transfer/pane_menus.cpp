@@ -1,6 +1,7 @@
 // The panes' context menus: a right click on a row pops the window's one
 // menu at the pointer, and each item runs as the user event of its number
 // on the pane (a separator has no event).
+#include "transfer/file_record.h"
 #include "transfer/transfer_window.h"
 
 namespace transfer {
@@ -47,7 +48,7 @@ void transfer_window::pane_rbuttondown(filelist::uo_datawindow& pane, int32_t ro
   il_currentrow = row;
   if (!om_1) om_1 = std::make_unique<filelist::m_popup>();
   om_1->anyobject = &pane;
-  ib_dir = ll_size == -1;
+  ib_dir = ll_size == kFolderSize;
   om_1->mf_setmenuitem(ib_dir ? folder_items : file_items);
   // At the pointer, in the window's units.
   om_1->mf_popmenu(static_cast<int16_t>(pane.x() + pane.pointer_x()),

@@ -3,11 +3,26 @@
 #include <vector>
 
 #include "platform/text/text.h"
+#include "transfer/file_record.h"
 #include "transfer/remote_path.h"
 #include "transfer/rooted_path.h"
 #include "transfer/transfer_window.h"
 
 namespace transfer {
+
+namespace {
+
+// The name of the folder row `row` of a pane; nullopt for the header or
+// the empty area (row 0 or less) and for a file row, where a double click
+// does nothing. Only the size kFolderSize marks a folder.
+std::optional<std::string> folder_row_name(const filelist::uo_datawindow& pane, int32_t row) {
+  if (row <= 0) return std::nullopt;
+  std::string ls_filename = pane.GetItemString(row, "filename");
+  if (pane.GetItemNumber(row, "filesize") != kFolderSize) return std::nullopt;
+  return ls_filename;
+}
+
+}  // namespace
 
 void transfer_window::pane_constructor(filelist::uo_datawindow& pane) {
   pane.SetReadOnly(true);
@@ -15,40 +30,37 @@ void transfer_window::pane_constructor(filelist::uo_datawindow& pane) {
 }
 
 void transfer_window::dw_local_doubleclicked(int32_t row) {
-  if (row <= 0) return;
-  const std::string ls_filename = dw_local->GetItemString(row, "filename");
-  const int64_t ll_size = dw_local->GetItemNumber(row, "filesize");
-  // Only -1 marks a folder; opening a file is the context menu's business.
-  if (ll_size != -1) return;
+  // Opening a file is the context menu's business.
+  const std::optional<std::string> ls_filename = folder_row_name(*dw_local, row);
+  if (!ls_filename) return;
   n_ftp->uf_resetlocalfind();
   // The folder is taken relative to the current one; ".\" keeps it there
   // even for a name that reads as a drive ("D:notes" is a folder here, not
   // drive D). ".\.." is the parent and ".\." the folder itself.
-  n_ftp->uf_setcurrentdir(".\\" + ls_filename);
+  n_ftp->uf_setcurrentdir(".\\" + *ls_filename);
   wf_localfilelist();
 }
 
+// A double click on a remote file or on "." starts nothing: no reconnect,
+// no status text.
 void transfer_window::dw_remote_doubleclicked(int32_t row) {
+  const std::optional<std::string> ls_filename = folder_row_name(*dw_remote, row);
+  if (!ls_filename || *ls_filename == ".") return;
   if (window_values().navigation == RemoteNavigation::Rooted) {
-    rooted_dw_remote_doubleclicked(row);
+    enter_rooted_remote_folder(*ls_filename);
   } else {
-    free_dw_remote_doubleclicked(row);
+    enter_free_remote_folder(*ls_filename);
   }
 }
 
-void transfer_window::free_dw_remote_doubleclicked(int32_t row) {
-  if (row <= 0) return;
-  const std::string ls_filename = dw_remote->GetItemString(row, "filename");
-  const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
-  if (ll_size != -1) return;
-  if (ls_filename == ".") return;
+void transfer_window::enter_free_remote_folder(const std::string& ls_filename) {
   if (!reconnect_for_folder_change()) return;
   std::string ls_base = platform::text::trim_blanks(sle_remotedir->text());
   if (ls_base.empty()) ls_base = remote_folder_when_empty();
   const RemoteFolder next = remote_folder_after(ls_base, il_dir, ls_filename);
   il_dir = next.depth;
   sle_remotedir->set_text(next.path);
-  remote_folder_chosen(next.path, ll_size);
+  remote_folder_chosen(next.path, kFolderSize);
   if (!n_ftp) return;  // closed meanwhile
   enter_folder_or_root(next.path);  // on failure: the root, depth 1, "/"
   wf_remotefilelist();
@@ -58,12 +70,7 @@ void transfer_window::free_dw_remote_doubleclicked(int32_t row) {
 // into: where a row leads is settled first (a row that leads nowhere does
 // nothing at all), and a folder that cannot be entered leaves the person
 // where they were.
-void transfer_window::rooted_dw_remote_doubleclicked(int32_t row) {
-  if (row <= 0) return;
-  const std::string ls_filename = dw_remote->GetItemString(row, "filename");
-  const int64_t ll_size = dw_remote->GetItemNumber(row, "filesize");
-  if (ll_size != -1) return;
-  if (ls_filename == ".") return;
+void transfer_window::enter_rooted_remote_folder(const std::string& ls_filename) {
   RootedFolder here{platform::text::trim_blanks(sle_remotedir->text()), il_dir};
   if (here.path.empty()) {
     here = {remote_folder_when_empty(), 1};
@@ -77,7 +84,7 @@ void transfer_window::rooted_dw_remote_doubleclicked(int32_t row) {
   if (!reconnect_for_folder_change()) return;
   il_dir = next->depth;
   sle_remotedir->set_text(next->path);
-  remote_folder_chosen(next->path, ll_size);
+  remote_folder_chosen(next->path, kFolderSize);
   if (!n_ftp) return;  // closed meanwhile
   if (const std::optional<std::string> entered = enter_built_folder(next->path)) {
     sle_remotedir->set_text(*entered);

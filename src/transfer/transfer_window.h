@@ -306,9 +306,10 @@ class transfer_window : public rt::Window {
   bool with_ftp_dat(Steps steps);
   // wf_load's steps.
   void load_entries();
-  // The remote double clicks of both kinds of navigation.
-  void free_dw_remote_doubleclicked(int32_t row);
-  void rooted_dw_remote_doubleclicked(int32_t row);
+  // The remote double click's steps after the row was found to be a
+  // folder other than ".", for both kinds of navigation.
+  void enter_free_remote_folder(const std::string& ls_filename);
+  void enter_rooted_remote_folder(const std::string& ls_filename);
   // Enters a folder the rooted navigation built; the form entered (as
   // built, or with "/" where the window joins with "" and the server
   // refused that), or nullopt after the session object's box.
