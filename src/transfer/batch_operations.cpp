@@ -6,8 +6,6 @@
 
 namespace transfer {
 
-namespace {
-
 // The texts of one operation; "+" in the comments joins pieces in order.
 struct BatchTexts {
   const char* search;          // the status while the rows are walked
@@ -19,6 +17,8 @@ struct BatchTexts {
   const char* nothing_status;  // nothing selected: this status (or none), then the box
   const char* nothing_box;
 };
+
+namespace {
 
 const BatchTexts kUpload{"正在检索需上传的文件，请稍候...", "正在上传文件 ", " ，请稍候...", "上传成功", "上传失败",
                          "个文件被上传。", "准备完毕", "请选择须上传的文件。"};
@@ -45,40 +45,45 @@ void transfer_window::cb_upload_clicked() {
   run_batch(Batch::upload);
 }
 
-void transfer_window::cb_download_clicked() {
-  if (dw_remote->RowCount() < 1) {
-    rt::message_box(kTitle, kDownload.nothing_box);
-    return;
-  }
-  run_batch(Batch::download);
-}
+void transfer_window::cb_download_clicked() { run_batch_over_rows(Batch::download); }
 
-void transfer_window::cb_delete_clicked() {
-  if (dw_remote->RowCount() < 1) {
-    rt::message_box(kTitle, kRemoteDelete.nothing_box);
-    return;
-  }
-  run_batch(Batch::remote_delete);
-}
+void transfer_window::cb_delete_clicked() { run_batch_over_rows(Batch::remote_delete); }
 
-void transfer_window::cb_localdelete_clicked() {
-  if (dw_local->RowCount() < 1) {
-    rt::message_box(kTitle, kLocalDelete.nothing_box);
+void transfer_window::cb_localdelete_clicked() { run_batch_over_rows(Batch::local_delete); }
+
+// A pane without rows has nothing to select: the box that asks for a
+// selection, and no walk.
+void transfer_window::run_batch_over_rows(Batch batch) {
+  if (walked_pane(batch).RowCount() < 1) {
+    rt::message_box(kTitle, texts_of(batch).nothing_box);
     return;
   }
-  run_batch(Batch::local_delete);
+  run_batch(batch);
 }
 
 // ---- The walk.
 
+bool transfer_window::walks_local_pane(Batch batch) { return batch == Batch::upload || batch == Batch::local_delete; }
+
+const BatchTexts& transfer_window::texts_of(Batch batch) {
+  switch (batch) {
+    case Batch::upload: return kUpload;
+    case Batch::download: return kDownload;
+    case Batch::remote_delete: return kRemoteDelete;
+    case Batch::local_delete: return kLocalDelete;
+  }
+  return kLocalDelete;
+}
+
+filelist::uo_datawindow& transfer_window::walked_pane(Batch batch) {
+  return walks_local_pane(batch) ? *dw_local : *dw_remote;
+}
+
 void transfer_window::run_batch(Batch batch) {
   const bool transfer = batch == Batch::upload || batch == Batch::download;
-  const bool local_side = batch == Batch::upload || batch == Batch::local_delete;
-  const BatchTexts& texts = batch == Batch::upload     ? kUpload
-                            : batch == Batch::download ? kDownload
-                            : batch == Batch::remote_delete ? kRemoteDelete
-                                                            : kLocalDelete;
-  filelist::uo_datawindow& walked = local_side ? *dw_local : *dw_remote;
+  const bool local_side = walks_local_pane(batch);
+  const BatchTexts& texts = texts_of(batch);
+  filelist::uo_datawindow& walked = walked_pane(batch);
   filelist::uo_datawindow& other = local_side ? *dw_remote : *dw_local;
 
   wf_info(texts.search);

@@ -47,6 +47,8 @@ namespace transfer {
 
 namespace rt = platform::runtime;
 
+struct BatchTexts;  // the texts of a batch operation (batch_operations.cpp)
+
 // How a window's remote pane moves from folder to folder.
 enum class RemoteNavigation {
   Free,    // anywhere on the server, from the folder the connect entered (the combined window)
@@ -349,6 +351,14 @@ class transfer_window : public rt::Window {
   // file or folder list.
   void pane_rbuttondown(filelist::uo_datawindow& pane, int32_t row, const char* file_items,
                         const char* folder_items);
+  // The texts of a batch operation, and whether it walks the local pane
+  // (upload, local delete) or the remote one.
+  static const BatchTexts& texts_of(Batch batch);
+  static bool walks_local_pane(Batch batch);
+  filelist::uo_datawindow& walked_pane(Batch batch);
+  // The precondition of download and both deletes: a pane without rows
+  // shows the box that asks for a selection; else run_batch.
+  void run_batch_over_rows(Batch batch);
   // The question of a batch operation, asked at its first selected file;
   // a transfer names its target folder.
   bool confirm_batch(Batch batch, const std::string& target_folder);
