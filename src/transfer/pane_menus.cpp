@@ -17,9 +17,14 @@ constexpr const char* kRemoteFolderItems = "打开|下载|下载到...|-|删除|
 // A notice: information icon, one OK button.
 void notice(const char* text) { rt::message_box("提示", text); }
 
-// Runs a batch button's clicked script as if it were pressed; a hidden
-// button runs it too.
-void run_clicked(rt::CommandButton* button) {
+// A batch item of the menu: on a folder row the notice that folders are
+// not handled, else the batch button's clicked script, as if it were
+// pressed (a hidden button runs it too).
+void batch_item(bool ib_dir, const char* folder_notice, rt::CommandButton* button) {
+  if (ib_dir) {
+    notice(folder_notice);
+    return;
+  }
   if (button) button->trigger("clicked");
 }
 
@@ -72,21 +77,9 @@ void transfer_window::dw_local_ue_item1() {
   if (!n_ftp->uf_actionfile(handle(), ls_filename)) notice("此文件没有关联不能被激活。");
 }
 
-void transfer_window::dw_local_ue_item2() {
-  if (ib_dir) {
-    notice("目前不支持目录上传。");
-    return;
-  }
-  run_clicked(cb_upload);
-}
+void transfer_window::dw_local_ue_item2() { batch_item(ib_dir, "目前不支持目录上传。", cb_upload); }
 
-void transfer_window::dw_local_ue_item4() {
-  if (ib_dir) {
-    notice("目前不支持目录删除。");
-    return;
-  }
-  run_clicked(cb_localdelete);
-}
+void transfer_window::dw_local_ue_item4() { batch_item(ib_dir, "目前不支持目录删除。", cb_localdelete); }
 
 void transfer_window::dw_local_ue_item5() { notice("重命名功能未实现。"); }
 
@@ -95,23 +88,11 @@ void transfer_window::dw_local_ue_item5() { notice("重命名功能未实现。"
 // A remote folder is entered by a double click only.
 void transfer_window::dw_remote_ue_item1() {}
 
-void transfer_window::dw_remote_ue_item2() {
-  if (ib_dir) {
-    notice("目录下载暂未实现。");
-    return;
-  }
-  run_clicked(cb_download);
-}
+void transfer_window::dw_remote_ue_item2() { batch_item(ib_dir, "目录下载暂未实现。", cb_download); }
 
 void transfer_window::dw_remote_ue_item3() { notice("目前只能下载到本地当前目录。"); }
 
-void transfer_window::dw_remote_ue_item5() {
-  if (ib_dir) {
-    notice("删除目录功能暂未实现。");
-    return;
-  }
-  run_clicked(cb_delete);
-}
+void transfer_window::dw_remote_ue_item5() { batch_item(ib_dir, "删除目录功能暂未实现。", cb_delete); }
 
 void transfer_window::dw_remote_ue_item6() { notice("远程重命名功能未实现。"); }
 
