@@ -59,13 +59,8 @@ bool is_person_input(QEvent::Type type) {
 
 bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
   if (display_.serving_wait()) return hold_back(*event);
+  if (keep_key_state(*event)) return false;
   switch (event->type()) {
-    case QEvent::KeyPress:
-      keep_key(static_cast<QKeyEvent&>(*event), true);
-      break;
-    case QEvent::KeyRelease:
-      keep_key(static_cast<QKeyEvent&>(*event), false);
-      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -83,10 +78,6 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
       forward_focus(*watched, static_cast<QFocusEvent&>(*event));
       break;
-    case QEvent::ApplicationDeactivate:
-      // Keys released elsewhere never reach us.
-      rt::runtime().keys.release_all();
-      break;
     default:
       break;
   }
@@ -98,20 +89,24 @@ bool InputRouter::hold_back(QEvent& event) {
   // held (a key let go meanwhile is not down afterwards), but no input
   // reaches a control, a script or Qt's own handling of it, and a focus
   // change is not reported. The pointer shape a script set stays up.
+  keep_key_state(event);
+  return is_person_input(event.type());
+}
+
+bool InputRouter::keep_key_state(const QEvent& event) {
   switch (event.type()) {
     case QEvent::KeyPress:
-      keep_key(static_cast<QKeyEvent&>(event), true);
-      break;
+      keep_key(static_cast<const QKeyEvent&>(event), true);
+      return true;
     case QEvent::KeyRelease:
-      keep_key(static_cast<QKeyEvent&>(event), false);
-      break;
+      keep_key(static_cast<const QKeyEvent&>(event), false);
+      return true;
     case QEvent::ApplicationDeactivate:
       rt::runtime().keys.release_all();
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
-  return is_person_input(event.type());
 }
 
 void InputRouter::keep_key(const QKeyEvent& event, bool down) {

@@ -28,6 +28,10 @@ class InputRouter : public QObject {
  private:
   // While a blocking call has the display draw: true for input to drop.
   bool hold_back(QEvent& event);
+  // The keys held down, from a key press or release, and none once the
+  // application is left (keys released elsewhere never reach us). True
+  // when `event` was one of those.
+  bool keep_key_state(const QEvent& event);
   void keep_key(const QKeyEvent& event, bool down);
   void keep_modifiers(Qt::KeyboardModifiers modifiers);
   void keep_pointer(QWidget& widget, const QMouseEvent& event);
