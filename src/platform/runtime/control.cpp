@@ -41,12 +41,8 @@ BorderStyle default_border(Kind kind) {
 }  // namespace
 
 Control::Control(Kind kind, const Design& design)
-    : Object(design.name),
+    : Placed(design.name, design.x, design.y, design.width, design.height),
       kind_(kind),
-      x_(design.x),
-      y_(design.y),
-      width_(design.width),
-      height_(design.height),
       text_(design.text),
       text_colour_(design.text_colour.value_or(Colour::WindowText)),
       back_colour_(design.back_colour.value_or(default_back_colour(kind))),
@@ -70,27 +66,6 @@ Window* Control::window() const {
   return nullptr;
 }
 
-void Control::set_x(int16_t x) {
-  x_ = x;
-  changed(Property::Position);
-}
-void Control::set_y(int16_t y) {
-  y_ = y;
-  changed(Property::Position);
-}
-void Control::set_width(int16_t width) {
-  width_ = width;
-  changed(Property::Size);
-}
-void Control::set_height(int16_t height) {
-  height_ = height;
-  changed(Property::Size);
-}
-void Control::move(int16_t x, int16_t y) {
-  x_ = x;
-  y_ = y;
-  changed(Property::Position);
-}
 void Control::resize(int16_t width, int16_t height) {
   width_ = width;
   height_ = height;

@@ -14,13 +14,14 @@
 #include "platform/runtime/design.h"
 #include "platform/runtime/keys.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/placed.h"
 
 namespace platform::runtime {
 
 class Container;
 class Window;
 
-class Control : public Object {
+class Control : public Placed {
  public:
   Kind kind() const { return kind_; }
   // The window or user object that holds the control, and the window it is
@@ -28,16 +29,7 @@ class Control : public Object {
   Object* parent() const { return parent_; }
   Window* window() const;
 
-  // Position and size: layout units relative to the parent.
-  int16_t x() const { return x_; }
-  int16_t y() const { return y_; }
-  int16_t width() const { return width_; }
-  int16_t height() const { return height_; }
-  void set_x(int16_t x);
-  void set_y(int16_t y);
-  void set_width(int16_t width);
-  void set_height(int16_t height);
-  void move(int16_t x, int16_t y);
+  // Position and size (Placed): layout units relative to the parent.
   void resize(int16_t width, int16_t height);
   // The position in the window's layout units (through any user objects).
   int16_t window_x() const;
@@ -125,7 +117,6 @@ class Control : public Object {
   Kind kind_;
   Object* parent_ = nullptr;
   Container* container_ = nullptr;
-  int16_t x_, y_, width_, height_;
   std::string text_;
   int32_t text_colour_;
   int32_t back_colour_;

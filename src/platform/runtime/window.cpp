@@ -17,14 +17,10 @@ void raise_on_each(const std::vector<Control*>& controls, std::string_view event
 }  // namespace
 
 Window::Window(const WindowDesign& design)
-    : Object(design.name),
+    : Placed(design.name, design.x, design.y, design.width, design.height),
       Container(static_cast<Object&>(*this)),
       design_(design),
       title_(design.title),
-      x_(design.x),
-      y_(design.y),
-      width_(design.width),
-      height_(design.height),
       back_colour_(design.back_colour),
       visible_(design.visible),
       top_most_(design.top_most) {}
@@ -40,27 +36,6 @@ Window::~Window() {
 void Window::set_title(std::string title) {
   title_ = std::move(title);
   changed(Property::Title);
-}
-void Window::set_x(int16_t x) {
-  x_ = x;
-  changed(Property::Position);
-}
-void Window::set_y(int16_t y) {
-  y_ = y;
-  changed(Property::Position);
-}
-void Window::set_width(int16_t width) {
-  width_ = width;
-  changed(Property::Size);
-}
-void Window::set_height(int16_t height) {
-  height_ = height;
-  changed(Property::Size);
-}
-void Window::move(int16_t x, int16_t y) {
-  x_ = x;
-  y_ = y;
-  changed(Property::Position);
 }
 void Window::set_back_colour(int32_t colour) {
   back_colour_ = colour;

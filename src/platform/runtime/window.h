@@ -17,6 +17,7 @@
 #include "platform/runtime/container.h"
 #include "platform/runtime/keys.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/placed.h"
 
 namespace platform::runtime {
 
@@ -43,23 +44,14 @@ struct WindowDesign {
   bool visible = true;
 };
 
-class Window : public Object, public Container {
+class Window : public Placed, public Container {
  public:
   explicit Window(const WindowDesign& design);
   ~Window() override;
 
-  // ---- Properties (layout units for position and size).
+  // ---- Properties (position and size in layout units: Placed).
   const std::string& title() const { return title_; }
   void set_title(std::string title);
-  int16_t x() const { return x_; }
-  int16_t y() const { return y_; }
-  int16_t width() const { return width_; }
-  int16_t height() const { return height_; }
-  void set_x(int16_t x);
-  void set_y(int16_t y);
-  void set_width(int16_t width);
-  void set_height(int16_t height);
-  void move(int16_t x, int16_t y);
   int32_t back_colour() const { return back_colour_; }
   void set_back_colour(int32_t colour);
   bool visible() const { return visible_; }
@@ -120,7 +112,6 @@ class Window : public Object, public Container {
   State state_ = State::Created;
   uint32_t handle_ = 0;
   std::string title_;
-  int16_t x_, y_, width_, height_;
   int32_t back_colour_;
   bool visible_;
   bool top_most_;
