@@ -50,6 +50,9 @@ std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::D
 
 // A DOS/IIS line: "01-02-26  03:04PM       <DIR>          name" or with a
 // size in place of <DIR>; two- or four-digit years, 12- or 24-hour times.
+// A name keeps its own leading blanks where the layout tells them from the
+// padding: after the one blank that follows a size, and after IIS's <DIR>
+// column (listing_dos.cpp).
 std::optional<ListingEntry> parse_dos_line(std::string_view line);
 
 // A LIST line of either style.

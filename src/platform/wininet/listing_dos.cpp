@@ -1,8 +1,16 @@
 // DOS/IIS-style LIST lines:
 //   01-02-26  03:04PM       <DIR>          folder name
 //   01-02-2026  15:04             1234 file name
-// Month first, then day and a two- or four-digit year; the name is the rest
-// of the line after the blanks that follow the size or <DIR> column.
+// Month first, then day and a two- or four-digit year, then the time, the
+// size or <DIR>, and the name, which may begin or end with blanks of its own.
+//
+// Which blanks before the name are padding is told by the layout. A size is
+// right-aligned in every DOS layout and one blank separates it from the
+// name. IIS puts the name at a fixed column, 22 after the end of the time
+// (one blank, a field of 20 columns, one blank), with <DIR> at the field's
+// 7th column (or right-aligned like a size) and blanks up to the name's
+// column. Servers with other widths pad <DIR> in ways of their own, so
+// outside the IIS layout every blank after <DIR> counts as padding.
 #include <charconv>
 
 #include "platform/wininet/file_time.h"
@@ -13,6 +21,17 @@ namespace platform::wininet {
 namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The IIS layout, in columns after the end of the time.
+constexpr std::size_t kIisDirColumn = 7;
+constexpr std::size_t kIisNameColumn = 22;
+
+// Where `part`, a view into `line`, begins in it.
+std::size_t offset_in(std::string_view line, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - line.data());
+}
+
+bool only_spaces(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // Cuts the next blank-separated word off the front of s.
 std::string_view next_word(std::string_view& s) {
@@ -103,6 +122,7 @@ std::optional<ListingEntry> parse_dos_line(std::string_view line) {
     }
   }
   if (!parse_time(time, suffix, hour, minute)) return std::nullopt;
+  const std::size_t time_end = offset_in(line, rest);
 
   ListingEntry entry;
   const std::string_view kind = next_word(rest);
@@ -113,11 +133,23 @@ std::optional<ListingEntry> parse_dos_line(std::string_view line) {
   } else {
     return std::nullopt;
   }
-  // The name follows the column's padding.
-  std::size_t start = 0;
-  while (start < rest.size() && blank(rest[start])) ++start;
-  if (start == 0) return std::nullopt;
-  entry.name = std::string(rest.substr(start));
+  const std::size_t kind_start = offset_in(line, kind);
+  const std::size_t kind_end = kind_start + kind.size();
+  if (kind_end >= line.size() || !blank(line[kind_end])) return std::nullopt;
+
+  std::size_t name_start = kind_end + 1;
+  if (entry.is_folder) {
+    const std::size_t column = time_end + kIisNameColumn;
+    const bool iis_layout = (kind_start == time_end + kIisDirColumn || kind_end + 1 == column) &&
+                            kind_end < column && column <= line.size() &&
+                            only_spaces(line.substr(kind_end, column - kind_end));
+    if (iis_layout) {
+      name_start = column;
+    } else {
+      while (name_start < line.size() && blank(line[name_start])) ++name_start;
+    }
+  }
+  entry.name = std::string(line.substr(name_start));
   if (!is_safe_raw_name(entry.name)) return std::nullopt;
   entry.modified = file_time_from_datetime({year, month, day, hour, minute, 0});
   if (!entry.modified) return std::nullopt;

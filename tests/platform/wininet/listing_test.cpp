@@ -118,6 +118,29 @@ TEST(Listing, DosLinesFromRealServers) {
           {"06-15-21  13:00PM                   12 badhour", std::nullopt},
           {"06-15-21  09:00AM                   12", std::nullopt},
           {"06-15-21  09:00AM                  x12 badsize", std::nullopt},
+          // IIS writes the name at a fixed column: one blank after the size,
+          // right-aligned in the 20 columns after the time, and <DIR> padded
+          // up to that column; blanks beyond it are the name's own.
+          {"12-27-26  10:35PM                    0  lead.txt", Expected{" lead.txt", false, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM                    3   two lead.txt", Expected{"  two lead.txt", false, 3, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM                    3 trail.txt  ", Expected{"trail.txt  ", false, 3, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM       <DIR>           lead dir", Expected{" lead dir", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-2026  10:35PM       <DIR>            two lead", Expected{"  two lead", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  22:35       <DIR>           24-hour", Expected{" 24-hour", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM       <DIR>  short padding", Expected{"short padding", true, 0, at(2026, 12, 27, 22, 35)}},
+          // Other widths. Serv-U's DOS form (time "10:35 PM", <DIR> and the
+          // name 19 columns after it); Windows CE (<DIR> followed by 18
+          // blanks, sizes 36 columns after the time); Treck (<DIR> right-aligned
+          // like a size). A size is followed by one blank in all of them.
+          {"12/27/2026  10:35 PM    <DIR>          serv-u dir", Expected{"serv-u dir", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12/27/2026  10:35 PM               802 serv-u.txt", Expected{"serv-u.txt", false, 802, at(2026, 12, 27, 22, 35)}},
+          {"12/27/2026  10:35 PM               802  lead.txt", Expected{" lead.txt", false, 802, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM          <DIR>                  ce folder", Expected{"ce folder", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM                                1033 CE.TXT", Expected{"CE.TXT", false, 1033, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM                <DIR> TRECK", Expected{"TRECK", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM                <DIR>  lead treck", Expected{" lead treck", true, 0, at(2026, 12, 27, 22, 35)}},
+          {"12-27-26  10:35PM                    0 ", std::nullopt},
+          {"12-27-26  10:35PM       <DIR>          ", std::nullopt},
       },
       ListingFormat::list);
 }
@@ -219,6 +242,8 @@ TEST(Listing, RobustAgainstInsertedBytesAtEveryPosition) {
       "drwxr-xr-x   2 alice    0            4096 Dec 27 13:20 中文目录",
       "01-02-26  03:04PM       <DIR>          folder name",
       "01/02/2026  03:04 PM        1,234 grouped.txt",
+      "12-27-26  10:35PM                    0  lead.txt",
+      "12-27-26  10:35PM                <DIR>  lead treck",
       "modify=20261227132035;perm=adfrw;size=5;type=OS.unix=symlink;unique=FE00UA72192; link",
       "type=file;size=5368709120;modify=20260102030405.123; big.bin",
   };

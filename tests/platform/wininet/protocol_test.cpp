@@ -377,3 +377,40 @@ TEST(Protocol, ServerHangingUpDuringAnUploadFailsThePutOnly) {
   EXPECT_EQ(ftp_get_current_directory(c), "/");
   EXPECT_EQ(server.failures(), "");
 }
+
+// IIS lists names with blanks of their own at the fixed name column: the
+// search gives the server's name, and a get of it fetches that file.
+TEST(Protocol, DosListingNameWithLeadingBlanksIsFetchedUnderIt) {
+  TempDir local;
+  ScriptedFtpServer server([](ScriptedSession& s) {
+    s.login();
+    s.expect_port();
+    s.expect("LIST");
+    s.reply("150 listing");
+    int fd = s.connect_data();
+    ScriptedSession::send_data(fd,
+                               "12-27-26  10:35PM                    7  lead.txt\r\n"
+                               "12-27-26  10:35PM       <DIR>            two lead\r\n");
+    ScriptedSession::close_fd(fd);
+    s.reply("226 done");
+    s.expect("TYPE");
+    s.reply("200 ok");
+    s.expect_port();
+    if (s.expect("RETR") != " lead.txt") return s.reply("550 no such file");
+    s.reply("150 sending");
+    fd = s.connect_data();
+    ScriptedSession::send_data(fd, "leading");
+    ScriptedSession::close_fd(fd);
+    s.reply("226 sent");
+  });
+  Connection c = connect_to(server);
+  const auto entries = list_all(c);
+  ASSERT_EQ(entries.size(), 2u) << error_name(last_error().code) << " " << server.failures();
+  EXPECT_EQ(entries[0].name, " lead.txt");
+  EXPECT_EQ(entries[1].name, "  two lead");
+  EXPECT_EQ(entries[1].attributes, kAttributeDirectory);
+  ASSERT_TRUE(ftp_get_file(c, entries[0].name, local / entries[0].name, true, kTransferBinary))
+      << error_name(last_error().code) << " " << last_error().reply_text;
+  EXPECT_EQ(read_file(local / " lead.txt"), "leading");
+  EXPECT_EQ(server.failures(), "");
+}
