@@ -1,7 +1,5 @@
 #include "platform/wininet/control_channel.h"
 
-#include "platform/wininet/errors.h"
-
 namespace platform::wininet {
 
 bool has_line_break(std::string_view s) {
@@ -36,15 +34,9 @@ void ControlChannel::fail() {
 
 void ControlChannel::close() { fail(); }
 
-bool ControlChannel::send(std::string_view command, bool secret) {
-  if (has_line_break(command)) {
-    set_last_error(Error::invalid_argument);
-    return false;
-  }
-  if (broken_) {
-    set_last_error(Error::connection_lost);
-    return false;
-  }
+Status ControlChannel::send(std::string_view command, bool secret) {
+  if (has_line_break(command)) return error_of(Error::invalid_argument);
+  if (broken_) return error_of(Error::connection_lost);
   if (secret) {
     const std::size_t space = command.find(' ');
     log("> ", std::string(command.substr(0, space)) + " ****");
@@ -55,20 +47,16 @@ bool ControlChannel::send(std::string_view command, bool secret) {
   line += "\r\n";
   const IoResult r = send_all(socket_.fd(), line, reply_timeout_);
   if (!r.ok()) {
-    set_last_error(r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost, r.error);
     fail();
-    return false;
+    return connection_broke(r);
   }
-  return true;
+  return {};
 }
 
-std::optional<Reply> ControlChannel::read_reply() { return read_reply(reply_timeout_); }
+Result<Reply> ControlChannel::read_reply() { return read_reply(reply_timeout_); }
 
-std::optional<Reply> ControlChannel::read_reply(std::chrono::milliseconds timeout) {
-  if (broken_) {
-    set_last_error(Error::connection_lost);
-    return std::nullopt;
-  }
+Result<Reply> ControlChannel::read_reply(std::chrono::milliseconds timeout) {
+  if (broken_) return error_of(Error::connection_lost);
   const Deadline deadline = deadline_after(timeout);
   char buffer[4096];
   for (;;) {
@@ -84,22 +72,20 @@ std::optional<Reply> ControlChannel::read_reply(std::chrono::milliseconds timeou
       return reply;
     }
     if (reader_.state() == ReplyReader::State::malformed) {
-      set_last_error(Error::protocol_error);
       fail();
-      return std::nullopt;
+      return error_of(Error::protocol_error);
     }
     const IoResult r = receive_some(socket_.fd(), buffer, sizeof buffer, deadline);
     if (!r.ok()) {
-      set_last_error(r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost, r.error);
       fail();
-      return std::nullopt;
+      return connection_broke(r);
     }
     pending_.append(buffer, r.bytes);
   }
 }
 
-std::optional<Reply> ControlChannel::command(std::string_view command, bool secret) {
-  if (!send(command, secret)) return std::nullopt;
+Result<Reply> ControlChannel::command(std::string_view command, bool secret) {
+  if (Status sent = send(command, secret); !sent) return sent.error();
   return read_reply();
 }
 

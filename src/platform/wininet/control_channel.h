@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/wininet/reply.h"
+#include "platform/wininet/result.h"
 #include "platform/wininet/socket.h"
 
 namespace platform::wininet {
@@ -22,12 +23,13 @@ class ControlChannel {
 
   // Sends "command\r\n". A command holding CR, LF or NUL is never sent
   // (invalid_argument). A secret command is logged with its argument masked.
-  bool send(std::string_view command, bool secret = false);
-  // The next reply; nullopt with the last error set when none came in time.
-  std::optional<Reply> read_reply();
-  std::optional<Reply> read_reply(std::chrono::milliseconds timeout);
+  Status send(std::string_view command, bool secret = false);
+  // The next reply, or why none came in time (timeout, connection_lost,
+  // protocol_error).
+  Result<Reply> read_reply();
+  Result<Reply> read_reply(std::chrono::milliseconds timeout);
   // send() then read_reply().
-  std::optional<Reply> command(std::string_view command, bool secret = false);
+  Result<Reply> command(std::string_view command, bool secret = false);
 
   // While set, the text is masked in every logged line, sent or received.
   void set_secret(std::string secret) { secret_ = std::move(secret); }

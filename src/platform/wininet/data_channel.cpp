@@ -2,21 +2,18 @@
 
 #include <netinet/in.h>
 
-#include "platform/wininet/errors.h"
-
 namespace platform::wininet {
 
 namespace {
 
-// A data connection that could not be made (accepted or connected): a wait
-// that ran out, else cannot_connect (ftp_connection.cpp maps one that broke
-// off once open).
-Error data_opening_error(const IoResult& r) {
-  return r.status == IoStatus::timeout ? Error::timeout : Error::cannot_connect;
+DataOpening failed(ErrorInfo error) {
+  DataOpening opening;
+  opening.error = std::move(error);
+  return opening;
 }
 
 void refuse(DataOpening& opening, Reply reply) {
-  set_last_error_reply(Error::server_refused, reply.code, reply.text());
+  opening.error = error_with_reply(Error::server_refused, reply);
   opening.outcome = DataOpening::Outcome::refused;
   opening.reply = std::move(reply);
 }
@@ -37,10 +34,7 @@ std::string port_command(const Endpoint& listener) {
 }  // namespace
 
 DataOpening DataChannel::open(const std::string& command) {
-  if (!control_.local() || !control_.peer()) {
-    set_last_error(Error::connection_lost);
-    return {};
-  }
+  if (!control_.local() || !control_.peer()) return failed(error_of(Error::connection_lost));
   return settings_.passive ? open_passive(command) : open_active(command);
 }
 
@@ -48,6 +42,7 @@ bool DataChannel::send_transfer_command(const std::string& command, DataOpening&
   auto reply = control_.command(command);
   if (!reply) {
     opening.outcome = DataOpening::Outcome::failed;
+    opening.error = reply.error();
     return false;
   }
   if (reply->kind() == 1) return true;
@@ -65,12 +60,9 @@ DataOpening DataChannel::open_active(const std::string& command) {
   IoResult r;
   Socket listener = listen_on(*control_.local(), r);
   const auto listening = listener.valid() ? local_endpoint(listener.fd()) : std::nullopt;
-  if (!listening) {
-    set_last_error(Error::cannot_connect, r.error);
-    return opening;
-  }
+  if (!listening) return failed(error_of(Error::cannot_connect, r.error));
   auto reply = control_.command(port_command(*listening));
-  if (!reply) return opening;
+  if (!reply) return failed(reply.error());
   if (reply->kind() != 2) {
     refuse(opening, std::move(*reply));
     return opening;
@@ -78,7 +70,7 @@ DataOpening DataChannel::open_active(const std::string& command) {
   if (!send_transfer_command(command, opening)) return opening;
   Socket data = accept_from(listener.fd(), *control_.peer(), deadline_after(settings_.data_timeout), r);
   if (!data.valid()) {
-    set_last_error(data_opening_error(r), r.error);
+    opening.error = connection_not_made(r);
     opening.final_reply_due = true;
     return opening;
   }
@@ -87,48 +79,35 @@ DataOpening DataChannel::open_active(const std::string& command) {
   return opening;
 }
 
-std::optional<uint16_t> DataChannel::passive_port() {
+Result<uint16_t> DataChannel::passive_port() {
   const bool ipv4 = control_.peer()->family() == AF_INET;
   if (!epsv_refused_ || !ipv4) {
     auto reply = control_.command("EPSV");
-    if (!reply) return std::nullopt;
+    if (!reply) return reply.error();
     if (reply->code == 229) {
-      if (auto port = parse_epsv_reply(reply->text())) return port;
-      set_last_error_reply(Error::protocol_error, reply->code, reply->text());
-      return std::nullopt;
+      if (auto port = parse_epsv_reply(reply->text())) return *port;
+      return error_with_reply(Error::protocol_error, *reply);
     }
-    if (!ipv4) {
-      set_last_error_reply(Error::server_refused, reply->code, reply->text());
-      return std::nullopt;
-    }
+    if (!ipv4) return error_with_reply(Error::server_refused, *reply);
     epsv_refused_ = true;
   }
   auto reply = control_.command("PASV");
-  if (!reply) return std::nullopt;
-  if (reply->code != 227) {
-    set_last_error_reply(Error::server_refused, reply->code, reply->text());
-    return std::nullopt;
-  }
+  if (!reply) return reply.error();
+  if (reply->code != 227) return error_with_reply(Error::server_refused, *reply);
   auto pasv = parse_pasv_reply(reply->text());
-  if (!pasv) {
-    set_last_error_reply(Error::protocol_error, reply->code, reply->text());
-    return std::nullopt;
-  }
+  if (!pasv) return error_with_reply(Error::protocol_error, *reply);
   return pasv->port;  // the address in the reply is deliberately ignored
 }
 
 DataOpening DataChannel::open_passive(const std::string& command) {
-  DataOpening opening;
   const auto port = passive_port();
-  if (!port) return opening;
+  if (!port) return failed(port.error());
   Endpoint to = *control_.peer();
   to.set_port(*port);
   IoResult r;
   Socket data = connect_to(to, deadline_after(settings_.connect_timeout), r);
-  if (!data.valid()) {
-    set_last_error(data_opening_error(r), r.error);
-    return opening;
-  }
+  if (!data.valid()) return failed(connection_not_made(r));
+  DataOpening opening;
   if (!send_transfer_command(command, opening)) return opening;
   opening.outcome = DataOpening::Outcome::open;
   opening.socket = std::move(data);

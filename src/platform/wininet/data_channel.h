@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/wininet/control_channel.h"
+#include "platform/wininet/result.h"
 #include "platform/wininet/socket.h"
 
 namespace platform::wininet {
@@ -25,12 +26,13 @@ struct DataOpening {
   enum class Outcome {
     open,       // `socket` is the data connection; the final reply is still to come
     no_data,    // the server finished the command without a data connection (`reply`)
-    refused,    // the server refused the command (`reply`); the last error is set
-    failed,     // no data connection; the last error is set
+    refused,    // the server refused the command (`reply`, `error`)
+    failed,     // no data connection (`error`)
   };
   Outcome outcome = Outcome::failed;
   Socket socket;
   std::optional<Reply> reply;
+  ErrorInfo error;  // why, when refused or failed
   // The server accepted the command (1xx) but no data connection came about:
   // its final reply is still due on the control connection.
   bool final_reply_due = false;
@@ -47,7 +49,7 @@ class DataChannel {
  private:
   DataOpening open_active(const std::string& command);
   DataOpening open_passive(const std::string& command);
-  std::optional<uint16_t> passive_port();
+  Result<uint16_t> passive_port();
   // Sends the command and reads its first reply; sets `opening` for any
   // reply that is not preliminary.
   bool send_transfer_command(const std::string& command, DataOpening& opening);

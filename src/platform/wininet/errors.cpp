@@ -1,5 +1,7 @@
 #include "platform/wininet/errors.h"
 
+#include "platform/wininet/result.h"
+
 namespace platform::wininet {
 
 namespace {
@@ -8,22 +10,7 @@ thread_local ErrorInfo t_last_error;
 
 const ErrorInfo& last_error() { return t_last_error; }
 
-void clear_last_error() { t_last_error = ErrorInfo{}; }
-
-void set_last_error(Error code, int system_error) {
-  t_last_error = ErrorInfo{};
-  t_last_error.code = code;
-  t_last_error.system_error = system_error;
-}
-
-void set_last_error_reply(Error code, int reply_code, std::string reply_text) {
-  t_last_error = ErrorInfo{};
-  t_last_error.code = code;
-  t_last_error.reply_code = reply_code;
-  t_last_error.reply_text = std::move(reply_text);
-}
-
-void restore_last_error(ErrorInfo info) { t_last_error = std::move(info); }
+void set_last_error(ErrorInfo info) { t_last_error = std::move(info); }
 
 const char* error_name(Error code) {
   switch (code) {

@@ -38,10 +38,4 @@ const ErrorInfo& last_error();
 // A short English description of an error kind, for logs.
 const char* error_name(Error code);
 
-// Used by the implementation.
-void clear_last_error();
-void set_last_error(Error code, int system_error = 0);
-void set_last_error_reply(Error code, int reply_code, std::string reply_text);
-void restore_last_error(ErrorInfo info);
-
 }  // namespace platform::wininet

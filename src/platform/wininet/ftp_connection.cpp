@@ -20,13 +20,6 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::chrono::milliseconds kQuitWait{2000};
 
-// A data connection that broke off during a listing or a transfer: a wait
-// that ran out, else a lost connection (data_channel.cpp maps a connection
-// that could not be made).
-Error transfer_break_error(const IoResult& r) {
-  return r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost;
-}
-
 text::DateTime utc_now() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -45,45 +38,32 @@ FtpConnection::FtpConnection(std::unique_ptr<ControlChannel> control, const Opti
 
 FtpConnection::~FtpConnection() { control_->close(); }
 
-std::unique_ptr<FtpConnection> FtpConnection::open(const ConnectRequest& request, const Options& options) {
-  if (has_line_break(request.user) || has_line_break(request.password)) {
-    set_last_error(Error::invalid_argument);
-    return nullptr;
-  }
+Result<std::unique_ptr<FtpConnection>> FtpConnection::open(const ConnectRequest& request, const Options& options) {
+  if (has_line_break(request.user) || has_line_break(request.password)) return error_of(Error::invalid_argument);
   const Deadline deadline = deadline_after(options.connect_timeout);
-  Error error = Error::none;
-  const std::vector<Endpoint> addresses = resolve(request.server, request.port, deadline, error);
-  if (addresses.empty()) {
-    set_last_error(error);
-    return nullptr;
-  }
+  const auto addresses = resolve(request.server, request.port, deadline);
+  if (!addresses) return addresses.error();
   Socket socket;
   IoResult r;
-  for (const Endpoint& address : addresses) {
+  for (const Endpoint& address : *addresses) {
     socket = connect_to(address, deadline, r);
     if (socket.valid() || r.status == IoStatus::timeout) break;
   }
-  if (!socket.valid()) {
-    set_last_error(r.status == IoStatus::timeout ? Error::timeout : Error::cannot_connect, r.error);
-    return nullptr;
-  }
+  if (!socket.valid()) return connection_not_made(r);
   auto control = std::make_unique<ControlChannel>(std::move(socket), options.reply_timeout, options.command_log);
   std::unique_ptr<FtpConnection> connection(new FtpConnection(
       std::move(control), options, request.passive || options.passive, *NameCodec::create("UTF-8")));
-  if (!connection->login(request) || !connection->choose_code_page()) return nullptr;
-  clear_last_error();
+  if (Status logged_in = connection->login(request); !logged_in) return logged_in.error();
+  if (Status chosen = connection->choose_code_page(); !chosen) return chosen.error();
   return connection;
 }
 
-bool FtpConnection::login(const ConnectRequest& request) {
+Status FtpConnection::login(const ConnectRequest& request) {
   // Greeting; 120 means "ready in a while", the 220 follows.
   auto reply = control_->read_reply();
   while (reply && reply->code == 120) reply = control_->read_reply();
-  if (!reply) return false;
-  if (reply->code != 220) {
-    set_last_error_reply(Error::cannot_connect, reply->code, reply->text());
-    return false;
-  }
+  if (!reply) return reply.error();
+  if (reply->code != 220) return error_with_reply(Error::cannot_connect, *reply);
 
   const std::string user = request.user.empty() ? "anonymous" : request.user;
   std::string password = request.password;
@@ -93,116 +73,93 @@ bool FtpConnection::login(const ConnectRequest& request) {
   // after login): it is masked in every logged line from here on.
   control_->set_secret(password);
   reply = control_->command("USER " + user);
-  if (!reply) return false;
+  if (!reply) return reply.error();
   if (reply->code == 331) {
     reply = control_->command("PASS " + password, /*secret=*/true);
-    if (!reply) return false;
+    if (!reply) return reply.error();
   }
   if (reply->code != 230 && reply->code != 202) {
-    set_last_error_reply(Error::login_failed, reply->code, mask_secret(reply->text(), password));
-    return false;
+    return error_with_reply(Error::login_failed, reply->code, mask_secret(reply->text(), password));
   }
 
   reply = control_->command("FEAT");
-  if (!reply) return false;
+  if (!reply) return reply.error();
   features_ = parse_feat_reply(*reply);
-  return true;
+  return {};
 }
 
-bool FtpConnection::choose_code_page() {
+Status FtpConnection::choose_code_page() {
   const bool server_utf8 = features_.count("UTF8") > 0;
   const std::string wanted = !options_.code_page.empty() ? options_.code_page : server_utf8 ? "UTF-8" : "GB18030";
   auto codec = NameCodec::create(wanted);
-  if (!codec) {
-    set_last_error(Error::invalid_argument);
-    return false;
-  }
+  if (!codec) return error_of(Error::invalid_argument);
   codec_ = std::move(*codec);
   // Some servers switch to UTF-8 only when asked; others always use it and
   // refuse the option. Either way the reply is read and the names are UTF-8.
-  if (codec_.is_utf8() && server_utf8 && !control_->command("OPTS UTF8 ON")) return false;
-  return true;
+  if (codec_.is_utf8() && server_utf8) {
+    if (auto reply = control_->command("OPTS UTF8 ON"); !reply) return reply.error();
+  }
+  return {};
 }
 
-std::optional<std::string> FtpConnection::server_name(std::string_view name) const {
-  if (name.empty() || has_line_break(name)) {
-    set_last_error(Error::invalid_argument);
-    return std::nullopt;
-  }
+Result<std::string> FtpConnection::server_name(std::string_view name) const {
+  if (name.empty() || has_line_break(name)) return error_of(Error::invalid_argument);
   auto bytes = codec_.to_server(name);
-  if (!bytes) {
-    set_last_error(Error::name_not_encodable);
-    return std::nullopt;
-  }
-  return bytes;
+  if (!bytes) return error_of(Error::name_not_encodable);
+  return std::move(*bytes);
 }
 
-bool FtpConnection::expect_completion(const std::string& command) {
+Status FtpConnection::expect_completion(const std::string& command) {
   auto reply = control_->command(command);
-  if (!reply) return false;
-  if (reply->kind() != 2) {
-    set_last_error_reply(Error::server_refused, reply->code, reply->text());
-    return false;
-  }
-  clear_last_error();
-  return true;
+  if (!reply) return reply.error();
+  if (reply->kind() != 2) return error_with_reply(Error::server_refused, *reply);
+  return {};
 }
 
-std::optional<std::string> FtpConnection::current_directory() {
+Result<std::string> FtpConnection::current_directory() {
   auto reply = control_->command("PWD");
-  if (!reply) return std::nullopt;
-  if (reply->code != 257) {
-    set_last_error_reply(Error::server_refused, reply->code, reply->text());
-    return std::nullopt;
-  }
+  if (!reply) return reply.error();
+  if (reply->code != 257) return error_with_reply(Error::server_refused, *reply);
   auto dir = parse_pwd_reply(reply->text());
   auto name = dir ? codec_.from_server(*dir) : std::nullopt;
-  if (!name) {
-    set_last_error_reply(Error::protocol_error, reply->code, reply->text());
-    return std::nullopt;
-  }
-  clear_last_error();
-  return name;
+  if (!name) return error_with_reply(Error::protocol_error, *reply);
+  return std::move(*name);
 }
 
-bool FtpConnection::set_current_directory(std::string_view directory) {
+Status FtpConnection::set_current_directory(std::string_view directory) {
   auto name = server_name(directory);
-  return name && expect_completion("CWD " + *name);
+  if (!name) return name.error();
+  return expect_completion("CWD " + *name);
 }
 
-bool FtpConnection::delete_file(std::string_view remote) {
+Status FtpConnection::delete_file(std::string_view remote) {
   auto name = server_name(remote);
-  return name && expect_completion("DELE " + *name);
+  if (!name) return name.error();
+  return expect_completion("DELE " + *name);
 }
 
-bool FtpConnection::set_type(bool ascii) {
+Status FtpConnection::set_type(bool ascii) {
   const Type wanted = ascii ? Type::ascii : Type::binary;
-  if (type_ == wanted) return true;
-  if (!expect_completion(ascii ? "TYPE A" : "TYPE I")) return false;
+  if (type_ == wanted) return {};
+  if (Status set = expect_completion(ascii ? "TYPE A" : "TYPE I"); !set) return set;
   type_ = wanted;
-  return true;
+  return {};
 }
 
-bool FtpConnection::final_reply() {
+Status FtpConnection::final_reply() {
   auto reply = control_->read_reply();
   while (reply && reply->kind() == 1) reply = control_->read_reply();
-  if (!reply) return false;
-  if (reply->kind() != 2) {
-    set_last_error_reply(Error::server_refused, reply->code, reply->text());
-    return false;
-  }
-  return true;
+  if (!reply) return reply.error();
+  if (reply->kind() != 2) return error_with_reply(Error::server_refused, *reply);
+  return {};
 }
 
 void FtpConnection::drain_after_failure() {
-  const ErrorInfo cause = last_error();
   auto reply = control_->read_reply();
   while (reply && reply->kind() == 1) reply = control_->read_reply();
-  // The first failure is the one to report.
-  restore_last_error(cause);
 }
 
-std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask) {
+Result<FtpConnection::Listing> FtpConnection::list(std::string_view mask) {
   const bool mlsd = options_.use_mlsd && mlsd_works_ && features_.count("MLST") > 0;
   DataOpening opening = data_.open(mlsd ? "MLSD" : "LIST");
   if (opening.outcome == DataOpening::Outcome::refused && mlsd && opening.reply &&
@@ -212,11 +169,11 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
   }
   if (opening.outcome != DataOpening::Outcome::open && opening.outcome != DataOpening::Outcome::no_data) {
     if (opening.final_reply_due) drain_after_failure();
-    return std::nullopt;
+    return opening.error;
   }
 
   Listing listing;
-  listing.end.code = Error::no_more_files;
+  listing.end = error_of(Error::no_more_files);
   if (opening.outcome == DataOpening::Outcome::no_data) return listing;
 
   // Each line is parsed as soon as it is whole, and only the entries that
@@ -241,11 +198,10 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
   };
   ListingReader reader(mlsd ? ListingFormat::mlsd : ListingFormat::list, utc_now());
   // Breaks the listing off: what arrived whole before stays.
-  auto break_off = [&](Error code, int system_error) {
-    set_last_error(code, system_error);
+  auto break_off = [&](ErrorInfo cause) {
     opening.socket.reset();
     drain_after_failure();
-    listing.end = last_error();
+    listing.end = std::move(cause);
     return std::move(listing);
   };
   char buffer[64 * 1024];
@@ -253,18 +209,18 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
     const IoResult r =
         receive_some(opening.socket.fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
     if (r.status == IoStatus::closed) break;
-    if (!r.ok()) return break_off(transfer_break_error(r), r.error);
+    if (!r.ok()) return break_off(connection_broke(r));
     try {
       reader.feed(std::string_view(buffer, r.bytes), keep);
     } catch (const std::bad_alloc&) {
       held = false;
     }
-    if (!held) return break_off(Error::out_of_memory, ENOMEM);
+    if (!held) return break_off(error_of(Error::out_of_memory, ENOMEM));
     wait::serve();
   }
   opening.socket.reset();
-  if (!final_reply()) {
-    listing.end = last_error();
+  if (Status done = final_reply(); !done) {
+    listing.end = done.error();
     return listing;
   }
   // Only now is the last line known to be whole.
@@ -273,36 +229,42 @@ std::optional<FtpConnection::Listing> FtpConnection::list(std::string_view mask)
   } catch (const std::bad_alloc&) {
     held = false;
   }
-  if (!held) {
-    set_last_error(Error::out_of_memory, ENOMEM);
-    listing.end = last_error();
-    return listing;
-  }
-  clear_last_error();
+  if (!held) listing.end = error_of(Error::out_of_memory, ENOMEM);
   return listing;
 }
 
-bool FtpConnection::get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists,
-                             bool ascii) {
+namespace {
+
+// Why a transfer command opened no data connection: a server that answered
+// it as done at once sent nothing to transfer.
+ErrorInfo opening_failure(const DataOpening& opening) {
+  return opening.outcome == DataOpening::Outcome::no_data ? error_of(Error::protocol_error) : opening.error;
+}
+
+}  // namespace
+
+Status FtpConnection::get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists,
+                               bool ascii) {
   auto name = server_name(remote);
-  if (!name) return false;
-  if (local_path.empty() || has_line_break(local_path)) {
-    set_last_error(Error::invalid_argument);
-    return false;
-  }
-  if (fail_if_exists && local_path_exists(local_path)) {
-    set_last_error(Error::file_exists);
-    return false;
-  }
+  if (!name) return name.error();
+  if (local_path.empty() || has_line_break(local_path)) return error_of(Error::invalid_argument);
+  if (fail_if_exists && local_path_exists(local_path)) return error_of(Error::file_exists);
   auto target = DownloadTarget::create(local_path, fail_if_exists);
-  if (!target || !set_type(ascii)) return false;
+  if (!target) return target.error();
+  if (Status typed = set_type(ascii); !typed) return typed;
 
   DataOpening opening = data_.open("RETR " + *name);
   if (opening.outcome != DataOpening::Outcome::open) {
-    if (opening.outcome == DataOpening::Outcome::no_data) set_last_error(Error::protocol_error);
+    const ErrorInfo cause = opening_failure(opening);
     if (opening.final_reply_due) drain_after_failure();
-    return false;
+    return cause;
   }
+  // Ends a transfer that failed on the data connection or on our side.
+  auto abandon = [&](Status cause) {
+    opening.socket.reset();
+    drain_after_failure();
+    return cause;
+  };
   std::string buffer(kBufferSize, '\0');
   std::string converted;
   AsciiDecoder decoder;
@@ -310,38 +272,23 @@ bool FtpConnection::get_file(std::string_view remote, const std::string& local_p
     const IoResult r =
         receive_some(opening.socket.fd(), buffer.data(), buffer.size(), deadline_after(options_.data_timeout));
     if (r.status == IoStatus::closed) break;
-    bool written = false;
-    if (r.ok()) {
-      const std::string_view piece(buffer.data(), r.bytes);
-      if (ascii) {
-        converted.clear();
-        decoder.convert(piece, converted);
-        written = target->write(converted);
-      } else {
-        written = target->write(piece);
-      }
-    } else {
-      set_last_error(transfer_break_error(r), r.error);
+    if (!r.ok()) return abandon(connection_broke(r));
+    const std::string_view piece(buffer.data(), r.bytes);
+    if (ascii) {
+      converted.clear();
+      decoder.convert(piece, converted);
     }
-    if (!written) {
-      opening.socket.reset();
-      drain_after_failure();
-      return false;
-    }
+    if (Status written = target->write(ascii ? std::string_view(converted) : piece); !written) return abandon(written);
     wait::serve();
   }
   opening.socket.reset();
   if (ascii) {
     converted.clear();
     decoder.finish(converted);
-    if (!target->write(converted)) {
-      drain_after_failure();
-      return false;
-    }
+    if (Status written = target->write(converted); !written) return abandon(written);
   }
-  if (!final_reply() || !target->commit()) return false;
-  clear_last_error();
-  return true;
+  if (Status done = final_reply(); !done) return done;
+  return target->commit();
 }
 
 namespace {
@@ -382,43 +329,39 @@ IoResult send_file(int socket_fd, const UploadSource& source, bool ascii, std::c
 
 }  // namespace
 
-bool FtpConnection::put_file(const std::string& local_path, std::string_view remote, bool ascii) {
+Status FtpConnection::put_file(const std::string& local_path, std::string_view remote, bool ascii) {
   auto name = server_name(remote);
-  if (!name) return false;
+  if (!name) return name.error();
   auto source = UploadSource::open(local_path);
-  if (!source || !set_type(ascii)) return false;
+  if (!source) return source.error();
+  if (Status typed = set_type(ascii); !typed) return typed;
 
   DataOpening opening = data_.open("STOR " + *name);
   if (opening.outcome != DataOpening::Outcome::open) {
-    if (opening.outcome == DataOpening::Outcome::no_data) set_last_error(Error::protocol_error);
+    const ErrorInfo cause = opening_failure(opening);
     if (opening.final_reply_due) drain_after_failure();
-    return false;
+    return cause;
   }
   bool read_failed = false;
   const IoResult r = send_file(opening.socket.fd(), *source, ascii, options_.data_timeout, read_failed);
   if (!r.ok()) {
-    if (read_failed) {
-      set_last_error(Error::local_file_error, r.error);
-    } else {
-      set_last_error(transfer_break_error(r), r.error);
-    }
+    const ErrorInfo cause = read_failed ? error_of(Error::local_file_error, r.error) : connection_broke(r);
     // Closing without a clean end tells the server the file is incomplete.
     linger no_linger{1, 0};
     setsockopt(opening.socket.fd(), SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger);
     opening.socket.reset();
     drain_after_failure();
-    return false;
+    return cause;
   }
   ::shutdown(opening.socket.fd(), SHUT_WR);
   opening.socket.reset();
-  if (!final_reply()) return false;
-  clear_last_error();
-  return true;
+  return final_reply();
 }
 
 void FtpConnection::quit() {
+  // Nothing is reported: the connection goes either way.
   if (!control_->broken() && control_->send("QUIT")) {
-    control_->read_reply(std::min(options_.reply_timeout, kQuitWait));
+    (void)control_->read_reply(std::min(options_.reply_timeout, kQuitWait));
   }
   control_->close();
 }

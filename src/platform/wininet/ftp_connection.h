@@ -1,6 +1,7 @@
 // One logged-in FTP control connection and the operations the session
 // object needs of it. Not thread-safe: the handle layer runs one operation
-// per connection at a time.
+// per connection at a time. Each operation gives back its result or the
+// error that stopped it; none touches the thread's last error.
 #pragma once
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/wininet/data_channel.h"
 #include "platform/wininet/entry_store.h"
 #include "platform/wininet/name_codec.h"
+#include "platform/wininet/result.h"
 #include "platform/wininet/wininet.h"
 
 namespace platform::wininet {
@@ -28,24 +30,24 @@ struct ConnectRequest {
 
 class FtpConnection {
  public:
-  // Connects and logs in; nullptr with the last error set.
-  static std::unique_ptr<FtpConnection> open(const ConnectRequest& request, const Options& options);
+  // Connects and logs in.
+  static Result<std::unique_ptr<FtpConnection>> open(const ConnectRequest& request, const Options& options);
   ~FtpConnection();
 
-  std::optional<std::string> current_directory();
-  bool set_current_directory(std::string_view directory);
+  Result<std::string> current_directory();
+  Status set_current_directory(std::string_view directory);
   // The entries of the current folder whose names match the mask
   // (wildcard.h), read and kept as the data arrives, and why they end:
   // no_more_files for a whole listing, else the error that broke it off.
-  // nullopt, with the last error set, when no listing came about.
+  // An error when no listing came about.
   struct Listing {
     EntryStore entries;
     ErrorInfo end;
   };
-  std::optional<Listing> list(std::string_view mask);
-  bool get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists, bool ascii);
-  bool put_file(const std::string& local_path, std::string_view remote, bool ascii);
-  bool delete_file(std::string_view remote);
+  Result<Listing> list(std::string_view mask);
+  Status get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists, bool ascii);
+  Status put_file(const std::string& local_path, std::string_view remote, bool ascii);
+  Status delete_file(std::string_view remote);
   // QUIT (briefly waiting for the goodbye) and close.
   void quit();
 
@@ -55,18 +57,19 @@ class FtpConnection {
  private:
   FtpConnection(std::unique_ptr<ControlChannel> control, const Options& options, bool passive, NameCodec codec);
 
-  bool login(const ConnectRequest& request);
-  bool choose_code_page();
-  // A remote name as the server's bytes, or nullopt (invalid_argument or
-  // name_not_encodable).
-  std::optional<std::string> server_name(std::string_view name) const;
+  Status login(const ConnectRequest& request);
+  Status choose_code_page();
+  // A remote name as the server's bytes, or invalid_argument or
+  // name_not_encodable.
+  Result<std::string> server_name(std::string_view name) const;
   // A simple command that must be answered with a 2xx reply.
-  bool expect_completion(const std::string& command);
-  bool set_type(bool ascii);
-  // Reads the reply that ends a transfer; true for 2xx.
-  bool final_reply();
+  Status expect_completion(const std::string& command);
+  Status set_type(bool ascii);
+  // Reads the reply that ends a transfer; success for 2xx.
+  Status final_reply();
   // After a transfer that went wrong on our side: wait for the server's
-  // reply so the next command is not answered by it.
+  // reply so the next command is not answered by it. What this wait meets
+  // is not reported: the failure that led here is.
   void drain_after_failure();
 
   std::unique_ptr<ControlChannel> control_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/files/new_file.h"
+#include "platform/wininet/result.h"
 
 namespace platform::wininet {
 
@@ -17,15 +18,15 @@ bool local_path_exists(const std::string& path);
 
 class DownloadTarget {
  public:
-  // A new file for `path`; nullopt with the last error set (file_exists or
-  // local_file_error).
-  static std::optional<DownloadTarget> create(const std::string& path, bool fail_if_exists);
+  // A new file for `path`, or invalid_argument, file_exists or
+  // local_file_error.
+  static Result<DownloadTarget> create(const std::string& path, bool fail_if_exists);
 
-  bool write(std::string_view data);
+  Status write(std::string_view data);
   int fd() const { return file_.fd(); }
   // Gives the file its name. With fail_if_exists an entry that appeared
   // there meanwhile is never replaced (file_exists).
-  bool commit();
+  Status commit();
 
  private:
   DownloadTarget(std::string path, platform::files::NewFile file, bool fail_if_exists);
@@ -35,11 +36,11 @@ class DownloadTarget {
   bool fail_if_exists_ = false;
 };
 
-// A regular local file opened for reading; nullopt (local_file_error) for a
-// missing file, a folder, a device or a pipe.
+// A regular local file opened for reading; local_file_error for a missing
+// file, a folder, a device or a pipe.
 class UploadSource {
  public:
-  static std::optional<UploadSource> open(const std::string& path);
+  static Result<UploadSource> open(const std::string& path);
   UploadSource(UploadSource&& other) noexcept;
   UploadSource& operator=(UploadSource&&) = delete;
   ~UploadSource();

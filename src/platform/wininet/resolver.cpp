@@ -60,31 +60,23 @@ bool has_control_bytes(std::string_view s) {
 
 }  // namespace
 
-std::vector<Endpoint> resolve(std::string_view server, uint16_t port, Deadline deadline, Error& error) {
-  error = Error::none;
+Result<std::vector<Endpoint>> resolve(std::string_view server, uint16_t port, Deadline deadline) {
   if (server.size() >= 2 && server.front() == '[' && server.back() == ']') {
     server = server.substr(1, server.size() - 2);
   }
-  if (server.empty() || server.size() > 253 || has_control_bytes(server)) {
-    error = Error::invalid_argument;
-    return {};
-  }
-  if (auto numeric = Endpoint::numeric(server, port)) return {*numeric};
+  if (server.empty() || server.size() > 253 || has_control_bytes(server)) return error_of(Error::invalid_argument);
+  if (auto numeric = Endpoint::numeric(server, port)) return std::vector<Endpoint>{*numeric};
 
   auto lookup = std::make_shared<Lookup>();
   try {
     std::thread(run_lookup, lookup, std::string(server), port).detach();
   } catch (const std::system_error&) {
-    error = Error::name_not_resolved;
-    return {};
+    return error_of(Error::name_not_resolved);
   }
   std::unique_lock lock(lookup->mutex);
   while (!lookup->done) {
     const Deadline now = Clock::now();
-    if (now >= deadline) {
-      error = Error::timeout;
-      return {};
-    }
+    if (now >= deadline) return error_of(Error::timeout);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
     lookup->done_cv.wait_until(lock, now + wait::next_slice(left));
     if (lookup->done) break;
@@ -94,10 +86,7 @@ std::vector<Endpoint> resolve(std::string_view server, uint16_t port, Deadline d
     wait::serve();
     lock.lock();
   }
-  if (lookup->status != 0 || lookup->endpoints.empty()) {
-    error = Error::name_not_resolved;
-    return {};
-  }
+  if (lookup->status != 0 || lookup->endpoints.empty()) return error_of(Error::name_not_resolved);
   return lookup->endpoints;
 }
 

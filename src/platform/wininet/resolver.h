@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/wininet/errors.h"
+#include "platform/wininet/result.h"
 #include "platform/wininet/socket.h"
 
 namespace platform::wininet {
 
-// The addresses to try in order; empty with `error` set on failure
-// (invalid_argument, name_not_resolved or timeout).
-std::vector<Endpoint> resolve(std::string_view server, uint16_t port, Deadline deadline, Error& error);
+// The addresses to try in order (at least one), or invalid_argument,
+// name_not_resolved or timeout.
+Result<std::vector<Endpoint>> resolve(std::string_view server, uint16_t port, Deadline deadline);
 
 }  // namespace platform::wininet

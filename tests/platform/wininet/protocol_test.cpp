@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -413,4 +414,84 @@ TEST(Protocol, DosListingNameWithLeadingBlanksIsFetchedUnderIt) {
       << error_name(last_error().code) << " " << last_error().reply_text;
   EXPECT_EQ(read_file(local / " lead.txt"), "leading");
   EXPECT_EQ(server.failures(), "");
+}
+
+// What a caller is told for each way an operation fails: the error kind and
+// the server reply that caused it (or none), and that the next call that
+// succeeds clears it.
+TEST(Protocol, EachFailureTellsItsCauseAndTheNextSuccessClearsIt) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    std::function<void(ScriptedSession&)> script;  // after the login
+    std::function<bool(Handle, const fs::path&)> call;  // false: it failed
+    Error code;
+    int reply_code;
+    std::string reply_text;
+  };
+  auto get = [](Handle c, const fs::path& local) { return ftp_get_file(c, "f", local / "f", true, kTransferBinary); };
+  auto put = [](Handle c, const fs::path& local) { return ftp_put_file(c, local / "up", "up", kTransferBinary); };
+  auto list = [](Handle c, const fs::path&) { return ftp_find_first_file(c).find != 0; };
+  auto pwd = [](Handle c, const fs::path&) { return ftp_get_current_directory(c).has_value(); };
+  auto type_ok = [](ScriptedSession& s) {
+    s.expect("TYPE");
+    s.reply("200 ok");
+  };
+  const std::vector<Case> cases = {
+      {"PWD refused", 0, [](ScriptedSession& s) { s.expect("PWD"); s.reply("550 no folder"); }, pwd,
+       Error::server_refused, 550, "550 no folder"},
+      {"PWD without a folder", 0, [](ScriptedSession& s) { s.expect("PWD"); s.reply("257 somewhere"); }, pwd,
+       Error::protocol_error, 257, "257 somewhere"},
+      {"TYPE refused", 0, [](ScriptedSession& s) { s.expect("TYPE"); s.reply("504 not that type"); }, get,
+       Error::server_refused, 504, "504 not that type"},
+      {"PORT refused", 0, [](ScriptedSession& s) { s.expect("PORT"); s.reply("500-no active mode\r\n500 here"); }, list,
+       Error::server_refused, 500, "500-no active mode\n500 here"},
+      {"RETR refused", 0, [&](ScriptedSession& s) { type_ok(s); s.expect_port(); s.expect("RETR"); s.reply("550 gone"); },
+       get, Error::server_refused, 550, "550 gone"},
+      {"RETR done without data", 0,
+       [&](ScriptedSession& s) { type_ok(s); s.expect_port(); s.expect("RETR"); s.reply("226 nothing to send"); }, get,
+       Error::protocol_error, 0, ""},
+      {"STOR refused", 0, [&](ScriptedSession& s) { type_ok(s); s.expect_port(); s.expect("STOR"); s.reply("553 not here"); },
+       put, Error::server_refused, 553, "553 not here"},
+      {"EPSV port unreadable", kFlagPassive, [](ScriptedSession& s) { s.expect("EPSV"); s.reply("229 no port (|||x|)"); },
+       list, Error::protocol_error, 229, "229 no port (|||x|)"},
+      {"PASV refused", kFlagPassive,
+       [](ScriptedSession& s) { s.expect("EPSV"); s.reply("500 EPSV?"); s.expect("PASV"); s.reply("502 no passive mode"); },
+       list, Error::server_refused, 502, "502 no passive mode"},
+      {"PASV port unreadable", kFlagPassive,
+       [](ScriptedSession& s) { s.expect("EPSV"); s.reply("500 EPSV?"); s.expect("PASV"); s.reply("227 somewhere"); },
+       list, Error::protocol_error, 227, "227 somewhere"},
+      {"listing failed before an entry", 0,
+       [](ScriptedSession& s) {
+         s.expect_port();
+         s.expect("LIST");
+         s.reply("150 listing");
+         ScriptedSession::close_fd(s.connect_data());
+         s.reply("451 read error");
+       },
+       list, Error::server_refused, 451, "451 read error"},
+  };
+  TempDir local;
+  write_file(local / "up", "upload");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedFtpServer server([&](ScriptedSession& s) {
+      s.login();
+      c.script(s);
+      s.expect("CWD");
+      s.reply("250 ok");
+    });
+    Connection connection = connect_to(server, options_with(2000ms), c.flags);
+    ASSERT_NE(connection.connection, 0u);
+    EXPECT_FALSE(c.call(connection, local.path()));
+    EXPECT_EQ(last_error().code, c.code) << error_name(last_error().code);
+    EXPECT_EQ(last_error().reply_code, c.reply_code);
+    EXPECT_EQ(last_error().reply_text, c.reply_text);
+    EXPECT_EQ(last_error().system_error, 0);
+    ASSERT_TRUE(ftp_set_current_directory(connection, "pub"));
+    EXPECT_EQ(last_error().code, Error::none);
+    EXPECT_EQ(last_error().reply_code, 0);
+    EXPECT_EQ(last_error().reply_text, "");
+    EXPECT_EQ(server.failures(), "");
+  }
 }
