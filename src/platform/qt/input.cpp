@@ -104,6 +104,12 @@ bool InputRouter::keep_key_state(const QEvent& event) {
     case QEvent::ApplicationDeactivate:
       rt::runtime().keys.release_all();
       return true;
+    case QEvent::WindowUnblocked:
+      // While a modal box was up, Qt dropped the key releases that the
+      // window system gave to the windows the box blocked (F2 opens a box
+      // at once when a dial cannot start, and is let go meanwhile).
+      rt::runtime().keys.release_all();
+      return true;
     default:
       return false;
   }

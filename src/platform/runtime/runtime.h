@@ -144,15 +144,22 @@ class Runtime {
     }
     if (depth_ == 0) process_queue();
   }
-  // Holds `key` (and Shift / Control from keyflags) down while `action` runs.
+  // Holds `key` (and Shift / Control from keyflags) down while `action` runs,
+  // and afterwards lets go of what it put down itself. A key that the
+  // display saw go up meanwhile (the action ran a modal box) stays up.
   template <class Action>
   void hold_keys(Key key, uint32_t keyflags, Action&& action) {
-    const KeyState before = keys;
-    keys.set_down(key, true);
-    if (keyflags & key_flags::Shift) keys.set_down(Key::Shift, true);
-    if (keyflags & key_flags::Control) keys.set_down(Key::Control, true);
+    std::vector<Key> put_down;
+    const auto hold = [&](Key k) {
+      if (keys.is_down(k)) return;
+      keys.set_down(k, true);
+      put_down.push_back(k);
+    };
+    hold(key);
+    if (keyflags & key_flags::Shift) hold(Key::Shift);
+    if (keyflags & key_flags::Control) hold(Key::Control);
     action();
-    keys = before;
+    for (Key k : put_down) keys.set_down(k, false);
   }
 
   // ---- Kept up to date by the object model itself.

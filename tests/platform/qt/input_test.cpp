@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/qt/edit_peer.h"
 #include "platform/qt/units.h"
@@ -141,6 +142,36 @@ TEST_F(InputTest, KeysGoToTheFocusedControlOrTheWindowWithTheirKeyState) {
   EXPECT_EQ(w.log.back(), "dw_local key 40 down-held shift-held");
   EXPECT_FALSE(rt::key_down(rt::Key::Down));
   EXPECT_FALSE(rt::key_down(rt::Key::Shift));
+}
+
+// A function key whose press opens a message box (F2 dials; a dial that
+// cannot start answers with a box at once) is let go while the box is up.
+// The window system hands that release to the window the box blocks, and
+// Qt drops it there. Once the box is answered the key is not down, so the
+// next F4 or F3 in the dial-up dialog is not taken for F2 again.
+TEST_F(InputTest, AKeyLetGoWhileAMessageBoxIsUpIsNotDownAfterwards) {
+  TestWindow& w = open_test_window();
+  int boxes = 0;
+  w.on("key", [&](const rt::EventArgs& a) {
+    w.log.push_back("w_test key " + std::to_string(a.key) + (rt::key_down(rt::Key::F2) ? " F2-held" : ""));
+    if (a.key == static_cast<int>(rt::Key::F2) && rt::key_down(rt::Key::F2)) {
+      ++boxes;
+      rt::message_box("错误", "错误代码: 623。");
+    }
+  });
+  widget(w.cb_lj).setFocus(Qt::TabFocusReason);
+  QWindow* window = widget(w.cb_lj).window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  when([] { return QApplication::activeModalWidget() != nullptr; }, [&] {
+    QTest::keyRelease(window, Qt::Key_F2);  // as the window system delivers it
+    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+  });
+  QTest::keyPress(window, Qt::Key_F2);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(rt::key_down(rt::Key::F2));
+  QTest::keyClick(window, Qt::Key_F4);
+  EXPECT_EQ(w.log.back(), "w_test key 115") << "F4 alone, not F2 again";
+  EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(InputTest, AStaticTextDraggedAsASplitterGetsMouseEventsAndThePointer) {
