@@ -61,10 +61,36 @@ void DropDownListPeer::apply_geometry() {
 
 void DropDownListPeer::show_items() {
   showing_ = true;
-  clear();
-  for (const std::string& item : list()->items()) addItem(QString::fromStdString(item));
+  if (!follow_last_change()) {
+    clear();
+    for (const std::string& item : list()->items()) addItem(QString::fromStdString(item));
+  }
+  items_shown_ = true;
+  shown_revision_ = list()->items_revision();
   showing_ = false;
   show_selection();
+}
+
+bool DropDownListPeer::follow_last_change() {
+  const rt::DropDownList& l = *list();
+  if (!items_shown_ || l.items_revision() != shown_revision_ + 1) return false;
+  using Kind = rt::DropDownList::ItemsChange::Kind;
+  const rt::DropDownList::ItemsChange& change = l.last_items_change();
+  const int at = change.index - 1;
+  switch (change.kind) {
+    case Kind::Inserted:
+      if (count() + 1 != l.total_items() || at < 0 || at > count()) return false;
+      insertItem(at, QString::fromStdString(l.item_text(change.index)));
+      return true;
+    case Kind::Deleted:
+      if (count() - 1 != l.total_items() || at < 0 || at >= count()) return false;
+      removeItem(at);
+      return true;
+    case Kind::Reset:
+      clear();
+      return l.total_items() == 0;
+  }
+  return false;
 }
 
 void DropDownListPeer::show_selection() {

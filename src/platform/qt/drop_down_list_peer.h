@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <cstdint>
 
 #include "platform/qt/control_peer.h"
 #include "platform/runtime/drop_down_list.h"
@@ -23,9 +24,14 @@ class DropDownListPeer : public QComboBox, public ControlPeer {
  private:
   runtime::DropDownList* list() const { return static_cast<runtime::DropDownList*>(control()); }
   void show_items();
+  // Takes the list's last change alone when it is the one change since the
+  // items were last shown; false when the whole list has to be shown again.
+  bool follow_last_change();
   void show_selection();
 
   bool showing_ = false;
+  bool items_shown_ = false;
+  uint64_t shown_revision_ = 0;
 };
 
 }  // namespace platform::qt

@@ -21,7 +21,7 @@ int32_t DropDownList::add_item(std::string item) {
   const auto index = static_cast<int32_t>(at - items_.begin()) + 1;
   items_.insert(at, std::move(item));
   if (selected_ >= index) ++selected_;
-  changed(Property::Items);
+  items_changed({ItemsChange::Kind::Inserted, index});
   return index;
 }
 
@@ -33,13 +33,19 @@ int32_t DropDownList::delete_item(int32_t index) {
   } else if (selected_ > index) {
     --selected_;
   }
-  changed(Property::Items);
+  items_changed({ItemsChange::Kind::Deleted, index});
   return total_items();
 }
 
 void DropDownList::reset() {
   items_.clear();
   selected_ = 0;
+  items_changed({ItemsChange::Kind::Reset, 0});
+}
+
+void DropDownList::items_changed(ItemsChange change) {
+  ++items_revision_;
+  last_items_change_ = change;
   changed(Property::Items);
 }
 

@@ -3,6 +3,7 @@
 // Item numbers count from 1.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,24 @@ class DropDownList : public Control {
   // focus, the item is selected and selectionchanged gets its number.
   bool choose(int32_t index);
 
+  // The items' last change, numbered, so that a display can follow a list
+  // of thousands that a script fills item by item one change at a time.
+  struct ItemsChange {
+    enum class Kind { Inserted, Deleted, Reset };
+    Kind kind = Kind::Reset;
+    int32_t index = 0;  // the item inserted or deleted
+  };
+  uint64_t items_revision() const { return items_revision_; }
+  const ItemsChange& last_items_change() const { return last_items_change_; }
+
  private:
+  void items_changed(ItemsChange change);
+
   bool sorted_;
   std::vector<std::string> items_;
   int32_t selected_ = 0;
+  uint64_t items_revision_ = 0;
+  ItemsChange last_items_change_;
 };
 
 }  // namespace platform::runtime

@@ -154,6 +154,31 @@ TEST_F(PeersTest, FollowWhatScriptsChange) {
 
 // What the person sees of a password field: a mask that tells nothing of
 // the characters, only their number; the same field in clear shows them.
+// The stored-server list is emptied and filled again item by item on every
+// load, thousands of items when Ftp.Dat holds that many entries: each change
+// reaches the drop-down list once, not as a rebuild of the whole list.
+TEST_F(PeersTest, ADropDownListFilledItemByItemTakesEachChangeOnce) {
+  TestWindow& w = open_test_window();
+  auto& drives = peer_as<qt::DropDownListPeer>(w.ddlb_localdir);
+  int inserted = 0;
+  QObject::connect(drives.model(), &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+  constexpr int kItems = 300;
+  w.ddlb_localdir.reset();
+  for (int n = 1; n <= kItems; ++n) w.ddlb_localdir.add_item(std::to_string(n) + "?127.0.0.1?user");
+  EXPECT_EQ(inserted, kItems) << "one row a new item";
+  w.ddlb_localdir.delete_item(2);
+  w.ddlb_localdir.select_item(2);
+  ASSERT_EQ(drives.count(), kItems - 1);
+  for (int i = 0; i < drives.count(); ++i) {
+    ASSERT_EQ(drives.itemText(i).toStdString(), w.ddlb_localdir.item_text(i + 1)) << "item " << i + 1;
+  }
+  EXPECT_EQ(drives.currentText(), QString("3?127.0.0.1?user"));
+  w.ddlb_localdir.reset();
+  EXPECT_EQ(drives.count(), 0);
+  EXPECT_EQ(inserted, kItems);
+}
+
 TEST_F(PeersTest, APasswordFieldShowsOnlyAMask) {
   TestWindow& w = open_test_window();
   QLineEdit& field = peer_as<qt::EditPeer>(w.sle_pass).field();
