@@ -1,5 +1,5 @@
-// Connect steps, the start folder and the fall-back to the root, disconnect,
-// the dial button and the two transfer options.
+// Connect steps, the start folder (the combined window's with its fall-back
+// to the root), disconnect, the dial button and the two transfer options.
 #include "transfer/transfer_window.h"
 
 #include "dialup/open_phone_dialog.h"
@@ -73,17 +73,37 @@ std::string transfer_window::enter_typed_folder() {
   return ls_pwd;
 }
 
-void transfer_window::enter_parameter_folder(const OpenParameter& parameter) {
+bool transfer_window::enter_parameter_folder(const OpenParameter& parameter) {
   if (const std::optional<std::string> ls_dir = start_folder(parameter)) {
     sle_remotedir->set_text(*ls_dir);
-    enter_folder_or_root(*ls_dir);
+    if (n_ftp->uf_ftpsetcurrentdir(*ls_dir)) {
+      il_dir = 1;
+      is_rootdir = *ls_dir;
+      return true;
+    }
   } else {
     // "A1,../../pub" would reach other folders of the server.
     ftp::show_notice("设置远程目录错误。");
-    fall_back_to_root();
   }
+  // The root "/", where the combined window goes instead, holds every
+  // other project's folder: these windows may work in their parameter's
+  // folder only, so they end as a connect that failed ends.
+  finish_stored_entry();  // the connection fields open up: wf_load has its say first
+  leave_server("");
+  is_rootdir.clear();
+  cb_lj->set_enabled(true);
+  set_connection_fields_enabled(true);
+  sle_port->set_enabled(false);  // as designed
+  sle_remotedir->set_enabled(false);
+  return false;
+}
+
+void transfer_window::leave_server(const std::string& folder) {
+  n_ftp->uf_internetclose();
   il_dir = 1;
-  is_rootdir = sle_remotedir->text();
+  sle_remotedir->set_text(folder);
+  dw_remote->Reset();
+  wf_info("");
 }
 
 void transfer_window::cb_dk_clicked() {

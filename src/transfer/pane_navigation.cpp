@@ -127,11 +127,7 @@ bool transfer_window::stay_inside_after_failure(const RootedFolder& here) {
   }
   // Not even the root folder can be entered: the server would be left in
   // its login folder, above the root, so nothing more is done there.
-  n_ftp->uf_internetclose();
-  il_dir = 1;
-  sle_remotedir->set_text(is_rootdir);
-  dw_remote->Reset();
-  wf_info("");
+  leave_server(is_rootdir);
   return false;
 }
 

@@ -267,11 +267,18 @@ class transfer_window : public rt::Window {
   // folder as PWD gave it, for the listing that follows.
   std::string enter_typed_folder();
   // The upload and download windows' connect: enters the start folder of
-  // their parameter (start_folder()), or the root "/" when it cannot be
-  // entered or a part of it would leave its level (then it is not sent;
-  // the person is told as for a missing folder). The folder entered
-  // becomes the root of the remote navigation, depth 1.
-  void enter_parameter_folder(const OpenParameter& parameter);
+  // their parameter (start_folder()), which becomes the root of the remote
+  // navigation, depth 1. False when it cannot be entered or a part of it
+  // would leave its level (then it is not sent; the person is told as for
+  // a missing folder): the window is then left as a connect that failed
+  // leaves it, the connection closed, the remote pane empty, the folder
+  // field empty, the status line cleared and the connect button and the
+  // connection fields as designed; the window's own cb_lj does the rest.
+  bool enter_parameter_folder(const OpenParameter& parameter);
+  // Closes the connection, empties the remote pane and the status line and
+  // leaves `folder` in the folder field at depth 1: nothing outside the
+  // window's folder is listed or reached.
+  void leave_server(const std::string& folder);
   // Enters `folder`; when that fails, falls back to the root. True when
   // `folder` was entered.
   bool enter_folder_or_root(const std::string& folder);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,22 @@ class RootedNavigation : public TreeTest, public ::testing::WithParamInterface<V
   static inline std::unique_ptr<test_support::PyFtpdServer> backslash_;
 };
 
+// A window of the variant's kind made by the test, not yet open, so that
+// it can be watched from its open on.
+struct OwnWindow {
+  OwnWindow() {
+    if (GetParam().window == Window::upload) {
+      w = (upload = std::make_unique<transfer::w_sc>()).get();
+    } else {
+      w = (download = std::make_unique<transfer::w_xz>()).get();
+    }
+  }
+  static const Variant& GetParam() { return RootedNavigation::GetParam(); }
+  std::unique_ptr<transfer::w_sc> upload;
+  std::unique_ptr<transfer::w_xz> download;
+  transfer::transfer_window* w = nullptr;
+};
+
 TEST_P(RootedNavigation, NeverAboveTheStartFolder) {
   const std::vector<Walk> walks = {
       {"A1,B2",
@@ -191,14 +208,8 @@ TEST_P(RootedNavigation, AFolderThatCannotBeEnteredLeavesThePersonWhereTheyWere)
 // 退出 while the connect lists the start folder: the listing stops at its
 // next row and the window closes; the connection ends with it.
 TEST_P(RootedNavigation, ExitDuringAListingStopsItAndClosesTheWindow) {
-  std::unique_ptr<transfer::w_sc> upload;
-  std::unique_ptr<transfer::w_xz> download;
-  transfer::transfer_window* w = nullptr;
-  if (GetParam().window == Window::upload) {
-    w = (upload = std::make_unique<transfer::w_sc>()).get();
-  } else {
-    w = (download = std::make_unique<transfer::w_xz>()).get();
-  }
+  const OwnWindow window;
+  transfer::transfer_window* w = window.w;
   bool acted = false;
   const auto source = rt::event_sources().add([&] {
     if (acted || !w->ib_listing || !w->n_ftp || !w->n_ftp->uf_isconnected()) return;
@@ -213,6 +224,110 @@ TEST_P(RootedNavigation, ExitDuringAListingStopsItAndClosesTheWindow) {
   EXPECT_LE(w->dw_remote->RowCount(), 1) << "the listing stopped at its first yield";
   const Names commands = server().commands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), "QUIT"), commands.end());
+}
+
+// A start folder that cannot be entered: the person sees the box, and then
+// the window as a connect that failed leaves it (for the upload window the
+// local pane alone, for the download window both panes with the remote one
+// empty; the status line cleared), with the connection closed. The server
+// is asked for nothing else: not the root, not a folder above the start
+// folder, no listing; and an upload fails before it reaches the server.
+TEST_P(RootedNavigation, AStartFolderThatCannotBeEnteredEndsAsAFailedConnect) {
+  const bool upload = GetParam().window == Window::upload;
+  const fs::path store = root_->path() / "文件管理";
+  const test_support::TempDir outside;  // a folder beside the server's root
+  put(outside.path() / "outside.txt", "x");
+  struct Case {
+    const char* what;
+    const char* parameter;
+    std::function<void()> prepare;
+    const char* tried;  // the folder the window asks for
+  };
+  const std::vector<Case> cases = {
+      {"missing", "A9,B2", [] {}, "/文件管理/B2/A9"},
+      {"a file in its place", "F,B2", [&] { put(store / "B2" / "F", "f"); }, "/文件管理/B2/F"},
+      {"a link out of the server's root, which the server refuses", "L,B2",
+       [&] { fs::create_directory_symlink(outside.path(), store / "B2" / "L"); }, "/文件管理/B2/L"},
+      // Last: the whole file store goes.
+      {"a kind word without the file store", "一般文件", [&] { fs::remove_all(store); },
+       upload ? "/文件管理/一般文件/" : "/文件管理//"},
+  };
+  // The controls a person sees once the connect failed, and every
+  // control's enabled state as designed (the dial button's is the open's).
+  const Names shown = upload ? Names{"st_8", "cb_tc", "cb_upload", "dw_local", "ddlb_localdir"}
+                             : Names{"st_8", "cb_tc", "gb_2", "gb_1", "st_bar", "cb_download", "dw_local", "st_info",
+                                     "st_7", "dw_remote", "gb_3", "ddlb_localdir"};
+  const OwnWindow designed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    rt::runtime().boxes.clear();
+    server().clear_commands();
+    const OwnWindow window;
+    transfer::transfer_window& w = *window.w;
+    std::vector<std::string> seen;
+    {
+      Timeline timeline(*w.st_info);
+      ASSERT_TRUE(rt::open(w, c.parameter));
+      seen = timeline.seen;
+    }
+
+    // The box, then the status line cleared; nothing listed.
+    const auto box = std::find(seen.begin(), seen.end(), "[设置远程目录错误。]");
+    ASSERT_NE(box, seen.end()) << ::testing::PrintToString(seen);
+    EXPECT_EQ(Names(box, seen.end()), (Names{"[设置远程目录错误。]", ""}));
+    ASSERT_EQ(rt::runtime().boxes.shown().size(), 1u);
+    EXPECT_EQ(rt::runtime().boxes.shown()[0].title, "提示");
+    EXPECT_EQ(rt::runtime().boxes.shown()[0].icon, rt::Icon::Information);
+    EXPECT_EQ(rt::runtime().boxes.shown()[0].buttons, rt::Buttons::OK);
+    EXPECT_FALSE(w.n_ftp->uf_isconnected());
+    Names visible;
+    for (const rt::Control* control : w.controls()) {
+      if (control->visible()) visible.push_back(control->name());
+      if (control->name() != "cb_bh") {
+        EXPECT_EQ(control->enabled(), designed.w->find(control->name())->enabled()) << control->name();
+      }
+    }
+    EXPECT_EQ(visible, shown);
+    EXPECT_EQ(w.dw_remote->RowCount(), 0);
+    EXPECT_GT(row_named(*w.dw_local, "up 1.txt"), 0);
+    EXPECT_EQ(w.st_info->text(), "");
+    EXPECT_EQ(w.sle_remotedir->text(), "");
+    EXPECT_EQ(w.il_dir, 1);
+
+    // An upload of a local file: the window's own refusal.
+    rt::runtime().boxes.clear();
+    select(*w.dw_local, {"up 1.txt"});
+    if (upload) {
+      rt::runtime().boxes.answer({rt::Answer::OK, rt::Answer::Yes});  // the folder query's notice, the question
+      ASSERT_TRUE(w.cb_upload->click());
+      const Names texts = box_texts();
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.front(), "请先连接FTP服务器。");
+      EXPECT_EQ(texts.back(), "共0个文件被上传。");
+    } else {
+      ASSERT_TRUE(w.dw_local->right_click(w.dw_local->point_at_cell(row_named(*w.dw_local, "up 1.txt"), "filename")));
+      ASSERT_TRUE(rt::runtime().popups.choose("上传"));
+      EXPECT_EQ(box_texts(), Names{"请先连接到Ftp服务器。"});
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root_->path()))
+      EXPECT_NE(entry.path().filename(), "up 1.txt") << entry.path();
+
+    // The server was asked for the start folder and nothing after it.
+    const Names commands = server().commands();
+    Names folders;
+    for (const std::string& command : commands) {
+      if (command.starts_with("CWD ")) folders.push_back(command.substr(4));
+      for (const char* kept_out : {"LIST", "MLSD", "NLST", "STOR", "RETR", "DELE", "CDUP", "XCWD", "XCUP"})
+        EXPECT_FALSE(command.starts_with(kept_out)) << command;
+    }
+    EXPECT_EQ(folders, Names{c.tried});
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "QUIT") << "the connection is closed";
+
+    ASSERT_TRUE(w.cb_tc->click());
+    EXPECT_TRUE(w.is_closed());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RootedNavigation,

@@ -109,10 +109,11 @@ void w_xz::cb_lj_clicked() {
   cb_tc->set_enabled(true);
   cb_dk->set_enabled(true);
   set_connection_fields_enabled(false);
-  // The start folder, or the root "/" when it cannot be entered, is where
-  // the remote navigation is rooted: depth 1, also when a later connect
-  // comes back to it from deeper down.
-  enter_parameter_folder({is_parm, xm, jd});
+  // The start folder is where the remote navigation is rooted: depth 1,
+  // also when a later connect comes back to it from deeper down. Where it
+  // cannot be entered, the window is left as after a connect that failed
+  // (both panes stay shown, the remote one empty).
+  if (!enter_parameter_folder({is_parm, xm, jd})) return;
   wf_remotefilelist();
 }
 

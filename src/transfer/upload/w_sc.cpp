@@ -113,9 +113,13 @@ void w_sc::cb_lj_clicked() {
   cb_lj->set_enabled(false);
   cb_dk->set_enabled(true);
   set_connection_fields_enabled(false);
-  // The start folder, or the root "/" when it cannot be entered, is where
-  // the remote navigation is rooted: depth 1.
-  enter_parameter_folder({is_parm, xm, jd});
+  // The start folder is where the remote navigation is rooted: depth 1.
+  // Where it cannot be entered, the window is left as after a connect
+  // that failed: the remote pane hidden again.
+  if (!enter_parameter_folder({is_parm, xm, jd})) {
+    dw_remote->set_visible(false);
+    return;
+  }
   wf_remotefilelist();
 }
 

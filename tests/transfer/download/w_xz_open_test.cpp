@@ -90,23 +90,23 @@ TEST_F(XzOpen, TheHostsValuesConnectAndTheStartFolderIsListed) {
   for (const std::string& drive : w.ddlb_localdir->items()) EXPECT_EQ(drive.size(), 3u) << "no empty item: " << drive;
 }
 
-// Each parameter form, as the server sees it: the folder the window tries
-// first, and where it ends when that folder is not there.
+// Each parameter form, as the server sees it: the folder the window tries,
+// and where it ends when that folder is not there (not connected, with
+// nothing else asked for).
 TEST_F(XzOpen, EachParameterFormTriesItsStartFolder) {
   struct Case {
     const char* parameter;
     const char* is_parm;
-    Names tried;
-    const char* field;
+    const char* tried;
     bool refused;
   };
   const Case cases[] = {
       // "/文件管理//" is /文件管理 to the server, which is there.
-      {"一般文件", "一般文件", {"/文件管理//"}, "/文件管理//", false},
-      {"  加密文件  ", "加密文件", {"/文件管理//"}, "/文件管理//", false},
-      {"一般文件,B2", "一般文件,B2", {"/文件管理/B2/一般文件", "/"}, "/", true},
-      {"A1", "A1", {"/文件管理/A1/", "/"}, "/", true},
-      {"Z,E", "Z,E", {"/文件管理/E/Z"}, "/文件管理/E/Z", false},
+      {"一般文件", "一般文件", "/文件管理//", false},
+      {"  加密文件  ", "加密文件", "/文件管理//", false},
+      {"一般文件,B2", "一般文件,B2", "/文件管理/B2/一般文件", true},
+      {"A1", "A1", "/文件管理/A1/", true},
+      {"Z,E", "Z,E", "/文件管理/E/Z", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
@@ -114,29 +114,32 @@ TEST_F(XzOpen, EachParameterFormTriesItsStartFolder) {
     rt::runtime().boxes.clear();
     auto& w = open(c.parameter);
     EXPECT_EQ(w.is_parm, c.is_parm);
-    EXPECT_EQ(folder_changes(), c.tried);
-    EXPECT_EQ(w.sle_remotedir->text(), c.field);
+    EXPECT_EQ(folder_changes(), Names{c.tried});
+    EXPECT_EQ(w.sle_remotedir->text(), c.refused ? "" : c.tried);
     EXPECT_EQ(w.il_dir, 1);
     EXPECT_EQ(box_texts(), c.refused ? Names{"设置远程目录错误。"} : Names{});
-    EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+    EXPECT_EQ(w.n_ftp->uf_isconnected(), !c.refused);
+    EXPECT_EQ(w.st_info->text(), c.refused ? "" : "已成功地连接到服务器端");
     rt::close(w);
   }
 }
 
 // A parameter part that would climb out of its level is never sent: the
-// person sees what a missing start folder shows, and the window lists the
-// server's root as it does then.
+// person sees what a missing start folder shows, and the window is left as
+// a connect that failed leaves it, with no folder of the server listed.
 TEST_F(XzOpen, AParameterThatWouldClimbIsNotSent) {
   for (const char* parameter : {"..,..", "x,../../ftp", "A1,B2\\..\\..", " .. ,B2"}) {
     SCOPED_TRACE(parameter);
     server_->clear_commands();
     rt::runtime().boxes.clear();
     auto& w = open(parameter);
-    EXPECT_EQ(folder_changes(), Names{"/"});
+    EXPECT_EQ(folder_changes(), Names{});
     EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
-    EXPECT_EQ(w.sle_remotedir->text(), "/");
+    EXPECT_FALSE(w.n_ftp->uf_isconnected());
+    EXPECT_EQ(w.sle_remotedir->text(), "");
     EXPECT_EQ(w.il_dir, 1);
-    EXPECT_EQ(names(*w.dw_remote), (Names{"ftp", "文件管理", "top.txt"}));
+    EXPECT_EQ(w.dw_remote->RowCount(), 0);
+    EXPECT_EQ(w.st_info->text(), "");
     rt::close(w);
   }
 }

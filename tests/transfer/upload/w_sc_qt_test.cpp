@@ -70,5 +70,39 @@ TEST_F(QtUpload, ShowsTheLocalPaneAndUploadsByRealClicks) {
   EXPECT_TRUE(w.is_closed());
 }
 
+// A start folder that is not on the server: its box (a real one, answered
+// by a click), then the window as a failed connect leaves it. Where the
+// remote pane would lie, the window shows the local pane's own pixels, not
+// a listing of the server's root.
+TEST_F(QtUpload, AStartFolderThatCannotBeEnteredShowsItsBoxThenTheLocalPaneAlone) {
+  std::string title, text;
+  when([] { return open_box() != nullptr; }, [&] {
+    title = open_box()->windowTitle().toStdString();
+    text = open_box()->text().toStdString();
+    click_box_button(*open_box(), 1);  // OK
+  });
+  w_sc& w = open_shown("A9,B2");
+  EXPECT_EQ(title, "提示");
+  EXPECT_EQ(text, "设置远程目录错误。");
+  EXPECT_FALSE(w.n_ftp->uf_isconnected());
+  for (const rt::Control* c : w.controls()) EXPECT_EQ(widget(*c).isVisible(), c->shown()) << c->name();
+  EXPECT_FALSE(widget(*w.dw_remote).isVisible());
+
+  qt::WindowPeer& p = window_peer(w);
+  QWidget& local = widget(*w.dw_local);
+  QWidget& remote = widget(*w.dw_remote);
+  const QRect where(remote.mapTo(&p, QPoint(0, 0)), remote.size());
+  ASSERT_FALSE(where.isEmpty());
+  QCoreApplication::processEvents();
+  const QImage shown = p.grab(where).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage local_there =
+      local.grab(QRect(local.mapFrom(&p, where.topLeft()), where.size())).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, local_there) << "the remote pane's place shows the local pane";
+  save_screenshot(w, "w_sc-start-folder-missing");
+
+  QTest::mouseClick(&widget(*w.cb_tc), Qt::LeftButton);
+  EXPECT_TRUE(w.is_closed());
+}
+
 }  // namespace
 }  // namespace transfer_test

@@ -111,32 +111,25 @@ TEST_F(Upload, TheDialButtonIsEnabledOnlyWithoutAnInternetConnection) {
   }
 }
 
-TEST_F(Upload, AStartFolderThatCannotBeEnteredFallsBackToTheRoot) {
-  w_sc& w = open("nobody,B2");
-  ASSERT_TRUE(w.n_ftp->uf_isconnected());
-  EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
-  EXPECT_TRUE(server_saw("CWD /文件管理/B2/nobody"));
-  EXPECT_EQ(w.sle_remotedir->text(), "/");
-  EXPECT_EQ(w.il_dir, 1);
-  EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/");
-  EXPECT_GT(row_named(*w.dw_remote, "文件管理"), 0);
-  EXPECT_EQ(row_named(*w.dw_remote, ".."), 0) << "no . and .. at the root";
-}
-
 // A parameter is a name and a department, not a path: parts that climb or
-// hold separators are not sent to the server at all.
+// hold separators are not sent to the server at all. The person is told as
+// for a missing start folder, and the window is left as a connect that
+// failed leaves it, with no folder of the server entered or listed.
 TEST_F(Upload, AParameterThatWouldLeadOutsideTheFileStoreIsNotTried) {
   for (const char* parameter : {"..,..", "A1,../../pub", "x/../../..,B2", "A1,B2\\..\\.."}) {
     SCOPED_TRACE(parameter);
     rt::runtime().boxes.clear();
     server_->clear_commands();
     w_sc& w = open(parameter);
-    ASSERT_TRUE(w.n_ftp->uf_isconnected());
     EXPECT_EQ(box_texts(), Names{"设置远程目录错误。"});
-    for (const auto& c : server_->commands()) EXPECT_FALSE(c.starts_with("CWD /文件管理")) << c;
-    EXPECT_EQ(w.sle_remotedir->text(), "/");
+    EXPECT_FALSE(w.n_ftp->uf_isconnected());
+    for (const auto& c : server_->commands()) {
+      EXPECT_FALSE(c.starts_with("CWD")) << c;
+      EXPECT_FALSE(c.starts_with("MLSD") || c.starts_with("LIST")) << c;
+    }
+    EXPECT_EQ(visible_controls(w), (Names{"st_8", "cb_tc", "cb_upload", "dw_local", "ddlb_localdir"}));
+    EXPECT_EQ(w.sle_remotedir->text(), "");
     EXPECT_EQ(w.il_dir, 1);
-    EXPECT_EQ(w.n_ftp->uf_ftpgetcurrentdir(), "/");
     ASSERT_TRUE(w.cb_tc->click());
   }
 }
