@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files/read_file.h"
 #include "platform/kernel32/paths.h"
 
 namespace platform::kernel32 {
@@ -78,13 +79,6 @@ uint32_t type_of_file_system(const Mount& m, const RemovableDevice& removable) {
   return kDriveFixed;
 }
 
-std::string read_text(const char* file) {
-  std::ifstream in(file);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool is_drive_root(std::string_view root) {
   if (root.size() < 2 || root.size() > 3 || root[1] != ':') return false;
   char c = root[0];
@@ -110,7 +104,7 @@ uint32_t get_drive_type(std::string_view root) {
     real = resolved;
     std::free(resolved);
   }
-  return drive_type_of_folder(read_text("/proc/mounts"), real, device_is_removable);
+  return drive_type_of_folder(files::read_file("/proc/mounts").value_or(""), real, device_is_removable);
 }
 
 uint32_t drive_type_of_folder(std::string_view proc_mounts, std::string_view folder, const RemovableDevice& removable) {

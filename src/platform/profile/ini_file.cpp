@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/files/new_file.h"
 
@@ -24,25 +25,6 @@ std::optional<std::string> final_target(const std::string& path) {
 }
 
 }  // namespace
-
-std::optional<std::string> read_file(const std::string& native_path) {
-  int fd = open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return bytes;
-}
 
 bool replace_file(const std::string& native_path, std::string_view bytes) {
   auto target = final_target(native_path);

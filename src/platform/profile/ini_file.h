@@ -1,14 +1,11 @@
-// Reading and safely replacing a whole file on a native path.
+// Safely replacing a whole file on a native path (reading one is
+// platform/files' read_file).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform::profile {
-
-// The file's bytes; nullopt when it is missing or cannot be read.
-std::optional<std::string> read_file(const std::string& native_path);
 
 // Replaces the file's content so that a crash leaves either the old or the
 // new file, never half of one: the bytes go to a new file in the same

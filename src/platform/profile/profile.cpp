@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/files/read_file.h"
 #include "platform/kernel32/paths.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/ini_file.h"
@@ -20,7 +21,7 @@ std::mutex& write_mutex() {
 
 std::string get_native_profile_string(const std::string& native_file, std::string_view section,
                                       std::string_view key, std::string_view default_value) {
-  auto bytes = read_file(native_file);
+  auto bytes = files::read_file(native_file);
   if (!bytes) return std::string(default_value);
   return IniDocument(*bytes).value(section, key).value_or(std::string(default_value));
 }
@@ -28,7 +29,7 @@ std::string get_native_profile_string(const std::string& native_file, std::strin
 bool set_native_profile_string(const std::string& native_file, std::string_view section, std::string_view key,
                                std::string_view value) {
   std::lock_guard lock(write_mutex());
-  auto bytes = read_file(native_file);
+  auto bytes = files::read_file(native_file);
   IniDocument document(bytes.value_or(""));
   if (!document.set_value(section, key, value)) return false;
   std::string changed = document.bytes();
@@ -38,7 +39,7 @@ bool set_native_profile_string(const std::string& native_file, std::string_view 
 
 std::vector<std::pair<std::string, std::string>> native_profile_section(const std::string& native_file,
                                                                         std::string_view section) {
-  auto bytes = read_file(native_file);
+  auto bytes = files::read_file(native_file);
   if (!bytes) return {};
   return IniDocument(*bytes).entries(section);
 }
@@ -57,7 +58,7 @@ bool set_profile_string(std::string_view file, std::string_view section, std::st
 }
 
 ProfileFile::ProfileFile(std::string_view file) : native_(kernel32::native_path(file)) {
-  if (native_) bytes_ = read_file(*native_);
+  if (native_) bytes_ = files::read_file(*native_);
   document_ = IniDocument(bytes_.value_or(""));
 }
 
@@ -74,7 +75,7 @@ bool ProfileFile::set_value(std::string_view section, std::string_view key, std:
 bool ProfileFile::save() {
   if (changes_.empty()) return true;
   std::lock_guard lock(write_mutex());
-  const auto now = read_file(*native_);
+  const auto now = files::read_file(*native_);
   if (now != bytes_) {
     document_ = IniDocument(now.value_or(""));
     for (const auto& [section, key, value] : changes_) document_.set_value(section, key, value);

@@ -1,12 +1,11 @@
 #include "platform/wininet/connected_state.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/files/read_file.h"
 #include "platform/wininet/wininet.h"
 
 namespace platform::wininet {
@@ -47,13 +46,6 @@ bool any_line(std::string_view text, LineCheck check) {
   return false;
 }
 
-std::string read_file(const char* path) {
-  std::ifstream in(path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 }  // namespace
 
 bool has_ipv4_default_route(std::string_view text, const InterfaceUp& up) {
@@ -78,7 +70,7 @@ bool interface_is_up(std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos || name.starts_with(".")) return false;
   const std::string path = "/sys/class/net/" + std::string(name) + "/flags";
   unsigned long flags = 0;
-  std::string text = read_file(path.c_str());
+  std::string text = files::read_file(path).value_or("");
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return hex(text, flags) && (flags & kInterfaceUp);
 }
@@ -96,9 +88,10 @@ void set_connected_state_source(std::function<bool()> source) { connected_state_
 
 bool internet_get_connected_state(uint32_t* flags) {
   const std::function<bool()>& source = connected_state_source();
+  auto table = [](const char* path) { return files::read_file(path).value_or(""); };
   const bool connected = source ? source()
-                                : has_ipv4_default_route(read_file("/proc/net/route"), interface_is_up) ||
-                                      has_ipv6_default_route(read_file("/proc/net/ipv6_route"), interface_is_up);
+                                : has_ipv4_default_route(table("/proc/net/route"), interface_is_up) ||
+                                      has_ipv6_default_route(table("/proc/net/ipv6_route"), interface_is_up);
   if (flags) *flags = connected ? kConnectionLan : 0;
   return connected;
 }
