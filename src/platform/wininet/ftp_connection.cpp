@@ -233,15 +233,14 @@ Result<FtpConnection::Listing> FtpConnection::list(std::string_view mask) {
   return listing;
 }
 
-namespace {
-
-// Why a transfer command opened no data connection: a server that answered
-// it as done at once sent nothing to transfer.
-ErrorInfo opening_failure(const DataOpening& opening) {
-  return opening.outcome == DataOpening::Outcome::no_data ? error_of(Error::protocol_error) : opening.error;
+Result<Socket> FtpConnection::open_transfer(const std::string& command) {
+  DataOpening opening = data_.open(command);
+  if (opening.outcome == DataOpening::Outcome::open) return std::move(opening.socket);
+  if (opening.final_reply_due) drain_after_failure();
+  // A server that answered the command as done at once sent nothing to transfer.
+  if (opening.outcome == DataOpening::Outcome::no_data) return error_of(Error::protocol_error);
+  return opening.error;
 }
-
-}  // namespace
 
 Status FtpConnection::get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists,
                                bool ascii) {
@@ -253,15 +252,12 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
   if (!target) return target.error();
   if (Status typed = set_type(ascii); !typed) return typed;
 
-  DataOpening opening = data_.open("RETR " + *name);
-  if (opening.outcome != DataOpening::Outcome::open) {
-    const ErrorInfo cause = opening_failure(opening);
-    if (opening.final_reply_due) drain_after_failure();
-    return cause;
-  }
+  auto opened = open_transfer("RETR " + *name);
+  if (!opened) return opened.error();
+  Socket& data = *opened;
   // Ends a transfer that failed on the data connection or on our side.
   auto abandon = [&](Status cause) {
-    opening.socket.reset();
+    data.reset();
     drain_after_failure();
     return cause;
   };
@@ -269,8 +265,7 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
   std::string converted;
   AsciiDecoder decoder;
   for (;;) {
-    const IoResult r =
-        receive_some(opening.socket.fd(), buffer.data(), buffer.size(), deadline_after(options_.data_timeout));
+    const IoResult r = receive_some(data.fd(), buffer.data(), buffer.size(), deadline_after(options_.data_timeout));
     if (r.status == IoStatus::closed) break;
     if (!r.ok()) return abandon(connection_broke(r));
     const std::string_view piece(buffer.data(), r.bytes);
@@ -281,7 +276,7 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
     if (Status written = target->write(ascii ? std::string_view(converted) : piece); !written) return abandon(written);
     wait::serve();
   }
-  opening.socket.reset();
+  data.reset();
   if (ascii) {
     converted.clear();
     decoder.finish(converted);
@@ -336,25 +331,22 @@ Status FtpConnection::put_file(const std::string& local_path, std::string_view r
   if (!source) return source.error();
   if (Status typed = set_type(ascii); !typed) return typed;
 
-  DataOpening opening = data_.open("STOR " + *name);
-  if (opening.outcome != DataOpening::Outcome::open) {
-    const ErrorInfo cause = opening_failure(opening);
-    if (opening.final_reply_due) drain_after_failure();
-    return cause;
-  }
+  auto opened = open_transfer("STOR " + *name);
+  if (!opened) return opened.error();
+  Socket& data = *opened;
   bool read_failed = false;
-  const IoResult r = send_file(opening.socket.fd(), *source, ascii, options_.data_timeout, read_failed);
+  const IoResult r = send_file(data.fd(), *source, ascii, options_.data_timeout, read_failed);
   if (!r.ok()) {
     const ErrorInfo cause = read_failed ? error_of(Error::local_file_error, r.error) : connection_broke(r);
     // Closing without a clean end tells the server the file is incomplete.
     linger no_linger{1, 0};
-    setsockopt(opening.socket.fd(), SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger);
-    opening.socket.reset();
+    setsockopt(data.fd(), SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger);
+    data.reset();
     drain_after_failure();
     return cause;
   }
-  ::shutdown(opening.socket.fd(), SHUT_WR);
-  opening.socket.reset();
+  ::shutdown(data.fd(), SHUT_WR);
+  data.reset();
   return final_reply();
 }
 

@@ -65,6 +65,9 @@ class FtpConnection {
   // A simple command that must be answered with a 2xx reply.
   Status expect_completion(const std::string& command);
   Status set_type(bool ascii);
+  // Sends a transfer command (RETR, STOR) and gives its data connection, or
+  // why none came about, with the server's final reply read when one is due.
+  Result<Socket> open_transfer(const std::string& command);
   // Reads the reply that ends a transfer; success for 2xx.
   Status final_reply();
   // After a transfer that went wrong on our side: wait for the server's
