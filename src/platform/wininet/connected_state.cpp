@@ -1,11 +1,11 @@
 #include "platform/wininet/connected_state.h"
 
-#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/files/read_file.h"
+#include "platform/wininet/whole_number.h"
 #include "platform/wininet/wininet.h"
 
 namespace platform::wininet {
@@ -30,8 +30,9 @@ std::vector<std::string_view> fields(std::string_view line) {
 
 bool hex(std::string_view s, unsigned long& value) {
   if (s.starts_with("0x")) s.remove_prefix(2);
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+  const auto number = whole_number<unsigned long, 16>(s);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 bool all_zero(std::string_view s) { return !s.empty() && s.find_first_not_of('0') == std::string_view::npos; }

@@ -11,10 +11,9 @@
 // 7th column (or right-aligned like a size) and blanks up to the name's
 // column. Servers with other widths pad <DIR> in ways of their own, so
 // outside the IIS layout every blank after <DIR> counts as padding.
-#include <charconv>
-
 #include "platform/wininet/file_time.h"
 #include "platform/wininet/listing.h"
+#include "platform/wininet/whole_number.h"
 
 namespace platform::wininet {
 
@@ -44,11 +43,10 @@ std::string_view next_word(std::string_view& s) {
   return word;
 }
 
+// A date's or a time's part: at most four digits.
 std::optional<int> small_number(std::string_view s) {
-  int value = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || s.size() > 4 || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return value;
+  if (s.size() > 4) return std::nullopt;
+  return whole_number<int>(s);
 }
 
 bool parse_date(std::string_view t, int& year, int& month, int& day) {

@@ -3,10 +3,9 @@
 // semicolons included. A line whose facts do not read as facts (none at
 // all, or one without "=") is not an entry: it is most likely the rest of a
 // name that held a line break, and the LIST parsers skip such lines too.
-#include <charconv>
-
 #include "platform/wininet/file_time.h"
 #include "platform/wininet/listing.h"
+#include "platform/wininet/whole_number.h"
 
 namespace platform::wininet {
 
@@ -27,14 +26,6 @@ bool starts_with_word(std::string_view s, std::string_view lower_word) {
   return s.size() >= lower_word.size() && is_word(s.substr(0, lower_word.size()), lower_word);
 }
 
-template <typename T>
-std::optional<T> parse_number(std::string_view s) {
-  T value{};
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return value;
-}
-
 // "YYYYMMDDHHMMSS" with optional ".sss" fractions (dropped), UTC.
 std::optional<uint64_t> parse_mlsd_time(std::string_view v) {
   if (const std::size_t dot = v.find('.'); dot != std::string_view::npos) v = v.substr(0, dot);
@@ -42,7 +33,7 @@ std::optional<uint64_t> parse_mlsd_time(std::string_view v) {
   for (char c : v) {
     if (c < '0' || c > '9') return std::nullopt;
   }
-  auto field = [&](std::size_t at, std::size_t len) { return *parse_number<int>(v.substr(at, len)); };
+  auto field = [&](std::size_t at, std::size_t len) { return *whole_number<int>(v.substr(at, len)); };
   text::DateTime t{field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2), field(12, 2)};
   return file_time_from_datetime(t);
 }
@@ -73,7 +64,7 @@ std::optional<ListingEntry> parse_mlsd_line(std::string_view line) {
     if (is_word(key, "type")) {
       type = value;
     } else if (is_word(key, "size")) {
-      size = parse_number<uint64_t>(value);
+      size = whole_number<uint64_t>(value);
     } else if (is_word(key, "modify")) {
       entry.modified = parse_mlsd_time(value);
       entry.modified_is_utc = entry.modified.has_value();

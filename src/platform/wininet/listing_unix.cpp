@@ -8,10 +8,10 @@
 // (no group, no link count), so the parser anchors on the date: a month
 // name, a day and a time or year, right after a number (the size).
 #include <array>
-#include <charconv>
 
 #include "platform/wininet/file_time.h"
 #include "platform/wininet/listing.h"
+#include "platform/wininet/whole_number.h"
 
 namespace platform::wininet {
 
@@ -35,14 +35,6 @@ const std::vector<Token>& split_tokens(std::string_view line) {
     if (i > start) tokens.push_back({line.substr(start, i - start), i});
   }
   return tokens;
-}
-
-template <typename T>
-std::optional<T> number(std::string_view s) {
-  T value{};
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return value;
 }
 
 bool permissions_token(std::string_view t) {
@@ -75,18 +67,18 @@ int month_number(std::string_view t) {
 bool parse_clock(std::string_view t, int& hour, int& minute, int& second) {
   const std::size_t colon = t.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon > 2) return false;
-  auto h = number<int>(t.substr(0, colon));
+  auto h = whole_number<int>(t.substr(0, colon));
   std::string_view rest = t.substr(colon + 1);
   std::string_view sec;
   if (const std::size_t c2 = rest.find(':'); c2 != std::string_view::npos) {
     sec = rest.substr(c2 + 1);
     rest = rest.substr(0, c2);
   }
-  auto m = number<int>(rest);
+  auto m = whole_number<int>(rest);
   if (!h || !m || rest.size() != 2 || *h > 23 || *m > 59) return false;
   second = 0;
   if (!sec.empty()) {
-    auto s = number<int>(sec);
+    auto s = whole_number<int>(sec);
     if (!s || sec.size() != 2 || *s > 59) return false;
     second = *s;
   }
@@ -98,9 +90,9 @@ bool parse_clock(std::string_view t, int& hour, int& minute, int& second) {
 // "2026-01-02"
 bool parse_iso_date(std::string_view t, int& year, int& month, int& day) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-  auto y = number<int>(t.substr(0, 4));
-  auto m = number<int>(t.substr(5, 2));
-  auto d = number<int>(t.substr(8, 2));
+  auto y = whole_number<int>(t.substr(0, 4));
+  auto m = whole_number<int>(t.substr(5, 2));
+  auto d = whole_number<int>(t.substr(8, 2));
   if (!y || !m || !d) return false;
   year = *y;
   month = *m;
@@ -136,12 +128,12 @@ std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::D
     bool have_year = false;
 
     if (i + 2 < tokens.size() && (month = month_number(tokens[i].text)) != 0) {
-      auto d = number<int>(tokens[i + 1].text);
+      auto d = whole_number<int>(tokens[i + 1].text);
       if (!d || *d < 1 || *d > 31) continue;
       day = *d;
       const std::string_view third = tokens[i + 2].text;
-      if (third.size() == 4 && number<int>(third)) {
-        year = *number<int>(third);
+      if (third.size() == 4 && whole_number<int>(third)) {
+        year = *whole_number<int>(third);
         have_year = true;
       } else if (!parse_clock(third, hour, minute, second)) {
         continue;
@@ -159,7 +151,7 @@ std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::D
     std::string_view size_text = tokens[i - 1].text;
     if (kind == 'b' || kind == 'c') {
       entry.size = 0;
-    } else if (auto size = number<uint64_t>(size_text)) {
+    } else if (auto size = whole_number<uint64_t>(size_text)) {
       entry.size = *size;
     } else {
       continue;

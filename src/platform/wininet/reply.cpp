@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/wininet/whole_number.h"
+
 namespace platform::wininet {
 
 namespace {
@@ -137,10 +139,9 @@ std::optional<uint16_t> parse_epsv_reply(std::string_view text) {
   if (end == std::string_view::npos || end == start || end + 1 >= text.size() || text[end + 1] != ')') {
     return std::nullopt;
   }
-  unsigned port = 0;
-  auto [p, ec] = std::from_chars(text.data() + start, text.data() + end, port);
-  if (ec != std::errc() || p != text.data() + end || port == 0 || port > 65535) return std::nullopt;
-  return static_cast<uint16_t>(port);
+  const auto port = whole_number<unsigned>(text.substr(start, end - start));
+  if (!port || *port == 0 || *port > 65535) return std::nullopt;
+  return static_cast<uint16_t>(*port);
 }
 
 std::optional<PasvReply> parse_pasv_reply(std::string_view text) {
