@@ -11,7 +11,6 @@
 #include "platform/wininet/listing.h"
 #include "platform/wininet/local_file.h"
 #include "platform/wininet/resolver.h"
-#include "platform/wininet/wildcard.h"
 
 namespace platform::wininet {
 
@@ -36,7 +35,10 @@ FtpConnection::FtpConnection(std::unique_ptr<ControlChannel> control, const Opti
       data_(*control_, DataSettings{passive, options.connect_timeout, options.data_timeout}),
       codec_(std::move(codec)) {}
 
-FtpConnection::~FtpConnection() { control_->close(); }
+FtpConnection::~FtpConnection() {
+  if (listing_) listing_->end_with(error_of(Error::invalid_handle));
+  control_->close();
+}
 
 Result<std::unique_ptr<FtpConnection>> FtpConnection::open(const ConnectRequest& request, const Options& options) {
   if (has_line_break(request.user) || has_line_break(request.password)) return error_of(Error::invalid_argument);
@@ -117,6 +119,7 @@ Status FtpConnection::expect_completion(const std::string& command) {
 }
 
 Result<std::string> FtpConnection::current_directory() {
+  complete_listing();
   auto reply = control_->command("PWD");
   if (!reply) return reply.error();
   if (reply->code != 257) return error_with_reply(Error::server_refused, *reply);
@@ -127,12 +130,14 @@ Result<std::string> FtpConnection::current_directory() {
 }
 
 Status FtpConnection::set_current_directory(std::string_view directory) {
+  complete_listing();
   auto name = server_name(directory);
   if (!name) return name.error();
   return expect_completion("CWD " + *name);
 }
 
 Status FtpConnection::delete_file(std::string_view remote) {
+  complete_listing();
   auto name = server_name(remote);
   if (!name) return name.error();
   return expect_completion("DELE " + *name);
@@ -159,7 +164,8 @@ void FtpConnection::drain_after_failure() {
   while (reply && reply->kind() == 1) reply = control_->read_reply();
 }
 
-Result<FtpConnection::Listing> FtpConnection::list(std::string_view mask) {
+Result<std::shared_ptr<ListingTransfer>> FtpConnection::list(std::string_view mask) {
+  complete_listing();
   const bool mlsd = options_.use_mlsd && mlsd_works_ && features_.count("MLST") > 0;
   DataOpening opening = data_.open(mlsd ? "MLSD" : "LIST");
   if (opening.outcome == DataOpening::Outcome::refused && mlsd && opening.reply &&
@@ -171,66 +177,57 @@ Result<FtpConnection::Listing> FtpConnection::list(std::string_view mask) {
     if (opening.final_reply_due) drain_after_failure();
     return opening.error;
   }
-
-  Listing listing;
-  listing.end = error_of(Error::no_more_files);
-  if (opening.outcome == DataOpening::Outcome::no_data) return listing;
-
-  // Each line is parsed as soon as it is whole, and only the entries that
-  // can be used are kept, in the compact store.
-  const std::size_t memory_limit = options_.listing_memory_limit;
-  const bool every_name = mask_matches_every_name(mask);
-  bool held = true;
-  auto keep = [&](ListingEntry&& e) {
-    if (!held) return;
-    std::optional<std::string> decoded;
-    std::string_view name = e.name;
-    if (codec_.is_utf8()) {
-      if (!text::is_valid_utf8(name)) return;
-    } else {
-      decoded = codec_.from_server(name);
-      if (!decoded) return;
-      name = *decoded;
-    }
-    if (!is_safe_entry_name(name) || (!every_name && !matches_mask(name, mask))) return;
-    listing.entries.add(name, e.is_folder, e.is_folder ? 0 : e.size, e.modified.value_or(0), e.modified_is_utc);
-    if (memory_limit != 0 && listing.entries.bytes_held() > memory_limit) held = false;
-  };
-  ListingReader reader(mlsd ? ListingFormat::mlsd : ListingFormat::list, utc_now());
-  // Breaks the listing off: what arrived whole before stays.
-  auto break_off = [&](ErrorInfo cause) {
-    opening.socket.reset();
-    drain_after_failure();
-    listing.end = std::move(cause);
-    return std::move(listing);
-  };
-  char buffer[64 * 1024];
-  for (;;) {
-    const IoResult r =
-        receive_some(opening.socket.fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
-    if (r.status == IoStatus::closed) break;
-    if (!r.ok()) return break_off(connection_broke(r));
-    try {
-      reader.feed(std::string_view(buffer, r.bytes), keep);
-    } catch (const std::bad_alloc&) {
-      held = false;
-    }
-    if (!held) return break_off(error_of(Error::out_of_memory, ENOMEM));
-    wait::serve();
-  }
-  opening.socket.reset();
-  if (Status done = final_reply(); !done) {
-    listing.end = done.error();
+  auto listing = std::make_shared<ListingTransfer>(std::move(opening.socket),
+                                                   mlsd ? ListingFormat::mlsd : ListingFormat::list, mask, codec_,
+                                                   options_.listing_memory_limit, utc_now());
+  if (opening.outcome == DataOpening::Outcome::no_data) {
+    listing->end_with(error_of(Error::no_more_files));
     return listing;
   }
-  // Only now is the last line known to be whole.
-  try {
-    reader.finish(keep);
-  } catch (const std::bad_alloc&) {
-    held = false;
-  }
-  if (!held) listing.end = error_of(Error::out_of_memory, ENOMEM);
+  listing_ = listing;
+  read_listing(*listing, 0);
   return listing;
+}
+
+void FtpConnection::read_listing(ListingTransfer& listing, std::size_t count) {
+  while (listing_.get() == &listing && listing.entries().size() <= count) read_listing_piece();
+}
+
+void FtpConnection::complete_listing() {
+  while (listing_) read_listing_piece();
+}
+
+void FtpConnection::read_listing_piece() {
+  // Held here: ending the listing lets go of listing_.
+  const std::shared_ptr<ListingTransfer> listing = listing_;
+  // Breaks the listing off: what arrived whole before stays.
+  auto break_off = [&](ErrorInfo cause) {
+    listing_.reset();
+    listing->end_with(std::move(cause));
+    drain_after_failure();
+  };
+  char buffer[64 * 1024];
+  const IoResult r = receive_some(listing->data_fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
+  if (r.status == IoStatus::closed) {
+    listing_.reset();
+    listing->end_with(error_of(Error::no_more_files));
+    if (Status done = final_reply(); !done) {
+      listing->end_with(done.error());
+    } else if (!listing->finish()) {  // only now is the last line known to be whole
+      listing->end_with(error_of(Error::out_of_memory, ENOMEM));
+    }
+    return;
+  }
+  if (!r.ok()) return break_off(connection_broke(r));
+  if (!listing->feed(std::string_view(buffer, r.bytes))) return break_off(error_of(Error::out_of_memory, ENOMEM));
+  wait::serve();
+}
+
+void FtpConnection::abandon_listing(ListingTransfer& listing) {
+  if (listing_.get() != &listing) return;
+  listing_.reset();
+  listing.end_with(error_of(Error::invalid_handle));  // its search was closed
+  drain_after_failure();
 }
 
 Result<Socket> FtpConnection::open_transfer(const std::string& command) {
@@ -244,6 +241,7 @@ Result<Socket> FtpConnection::open_transfer(const std::string& command) {
 
 Status FtpConnection::get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists,
                                bool ascii) {
+  complete_listing();
   auto name = server_name(remote);
   if (!name) return name.error();
   if (local_path.empty() || has_line_break(local_path)) return error_of(Error::invalid_argument);
@@ -325,6 +323,7 @@ IoResult send_file(int socket_fd, const UploadSource& source, bool ascii, std::c
 }  // namespace
 
 Status FtpConnection::put_file(const std::string& local_path, std::string_view remote, bool ascii) {
+  complete_listing();
   auto name = server_name(remote);
   if (!name) return name.error();
   auto source = UploadSource::open(local_path);
@@ -351,9 +350,18 @@ Status FtpConnection::put_file(const std::string& local_path, std::string_view r
 }
 
 void FtpConnection::quit() {
+  // An open listing is given up: its data connection closed, its final
+  // reply read below, before the goodbye.
+  const bool listing_open = listing_ != nullptr;
+  if (listing_open) {
+    listing_->end_with(error_of(Error::invalid_handle));
+    listing_.reset();
+  }
   // Nothing is reported: the connection goes either way.
   if (!control_->broken() && control_->send("QUIT")) {
-    (void)control_->read_reply(std::min(options_.reply_timeout, kQuitWait));
+    const auto wait = std::min(options_.reply_timeout, kQuitWait);
+    auto reply = control_->read_reply(wait);
+    if (listing_open && reply && reply->code != 221) (void)control_->read_reply(wait);
   }
   control_->close();
 }

@@ -13,7 +13,7 @@
 
 #include "platform/wininet/control_channel.h"
 #include "platform/wininet/data_channel.h"
-#include "platform/wininet/entry_store.h"
+#include "platform/wininet/listing_transfer.h"
 #include "platform/wininet/name_codec.h"
 #include "platform/wininet/result.h"
 #include "platform/wininet/wininet.h"
@@ -36,19 +36,25 @@ class FtpConnection {
 
   Result<std::string> current_directory();
   Status set_current_directory(std::string_view directory);
-  // The entries of the current folder whose names match the mask
-  // (wildcard.h), read and kept as the data arrives, and why they end:
-  // no_more_files for a whole listing, else the error that broke it off.
-  // An error when no listing came about.
-  struct Listing {
-    EntryStore entries;
-    ErrorInfo end;
-  };
-  Result<Listing> list(std::string_view mask);
+  // Starts a listing of the current folder: its entries whose names match
+  // the mask (wildcard.h), read and kept as the data arrives. Returns as
+  // soon as it holds an entry or it ended (listing_transfer.h says why); an
+  // error when no listing came about. While its data connection is open it
+  // is this connection's open listing: read_listing reads more of it, and
+  // any other operation first reads the rest of it (and its final reply).
+  Result<std::shared_ptr<ListingTransfer>> list(std::string_view mask);
+  // Reads more of `listing`, while it is this connection's open listing,
+  // until it holds more than `count` entries or it ended.
+  void read_listing(ListingTransfer& listing, std::size_t count);
+  // Gives up `listing` while its data connection is open: closes that and
+  // waits for the server's final reply, so the next command is not answered
+  // by it.
+  void abandon_listing(ListingTransfer& listing);
   Status get_file(std::string_view remote, const std::string& local_path, bool fail_if_exists, bool ascii);
   Status put_file(const std::string& local_path, std::string_view remote, bool ascii);
   Status delete_file(std::string_view remote);
-  // QUIT (briefly waiting for the goodbye) and close.
+  // QUIT (briefly waiting for the goodbye) and close; an open listing is
+  // given up without waiting for the rest of it.
   void quit();
 
   const NameCodec& codec() const { return codec_; }
@@ -74,6 +80,10 @@ class FtpConnection {
   // reply so the next command is not answered by it. What this wait meets
   // is not reported: the failure that led here is.
   void drain_after_failure();
+  // One piece of the open listing, or its end: the final reply after the
+  // data connection closed, else the break.
+  void read_listing_piece();
+  void complete_listing();
 
   std::unique_ptr<ControlChannel> control_;
   Options options_;
@@ -82,6 +92,7 @@ class FtpConnection {
   std::map<std::string, std::string> features_;
   enum class Type { unknown, ascii, binary } type_ = Type::unknown;
   bool mlsd_works_ = true;
+  std::shared_ptr<ListingTransfer> listing_;  // the listing whose data connection is open
 };
 
 }  // namespace platform::wininet

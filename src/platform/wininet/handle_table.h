@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/wininet/entry_store.h"
 #include "platform/wininet/ftp_connection.h"
+#include "platform/wininet/listing_transfer.h"
 #include "platform/wininet/wininet.h"
 
 namespace platform::wininet {
@@ -29,11 +29,12 @@ struct ConnectionState {
   std::unique_ptr<FtpConnection> ftp;
 };
 
+// A search over a listing that its connection may still be reading: the
+// connection's lock also guards the listing and `next`.
 struct SearchState {
-  std::mutex mutex;
-  EntryStore entries;
-  std::size_t next = 0;
-  ErrorInfo end;  // why the entries end: no_more_files, or the break
+  std::shared_ptr<ConnectionState> connection;
+  std::shared_ptr<ListingTransfer> listing;
+  std::size_t next = 0;  // the entry to hand out next
 };
 
 class HandleTable {

@@ -88,9 +88,16 @@ Result<Handle> connect(Handle session, std::string_view server, int port, std::s
   return h;
 }
 
+// A search closed while its listing is still arriving gives the rest of it
+// up; a connection closed with its search gives it up without waiting (quit).
 Status close_handle(Handle handle) {
+  std::shared_ptr<SearchState> search = table().search(handle);
   std::vector<std::shared_ptr<ConnectionState>> closed;
   if (handle == 0 || !table().remove(handle, closed)) return error_of(Error::invalid_handle);
+  if (search) {
+    std::lock_guard lock(search->connection->mutex);
+    if (search->connection->ftp) search->connection->ftp->abandon_listing(*search->listing);
+  }
   for (const auto& state : closed) {
     std::lock_guard lock(state->mutex);
     if (state->ftp) state->ftp->quit();
@@ -99,32 +106,43 @@ Status close_handle(Handle handle) {
   return {};
 }
 
-// A search over the listing: no_more_files (or the break's error) when it
-// holds no entry.
+// A search over the listing, started once it holds its first entry:
+// no_more_files (or the break's error) when the listing ended with none.
 Result<FindFirstResult> start_search(Handle connection, std::string_view mask) {
-  if (table().connection(connection) && table().has_search(connection)) return error_of(Error::search_in_progress);
-  auto listing = with_connection(connection, [&](FtpConnection& ftp) { return ftp.list(mask); });
+  std::shared_ptr<ConnectionState> state = table().connection(connection);
+  if (!state) return error_of(Error::invalid_handle);
+  if (table().has_search(connection)) return error_of(Error::search_in_progress);
+  std::lock_guard lock(state->mutex);
+  if (!state->ftp) return error_of(Error::invalid_handle);
+  auto listing = state->ftp->list(mask);
   if (!listing) return listing.error();
-  if (listing->entries.empty()) return std::move(listing->end);
+  if ((*listing)->entries().empty()) return (*listing)->end();
   auto search = std::make_shared<SearchState>();
-  search->entries = std::move(listing->entries);
-  search->end = std::move(listing->end);
-  FindFirstResult result;
-  result.entry = search->entries.at(0);
+  search->connection = state;
+  search->listing = *listing;
   search->next = 1;
+  FindFirstResult result;
+  result.entry = search->listing->entries().at(0);
   result.find = table().add_search(connection, std::move(search));
   if (result.find == 0) {
-    return error_of(table().connection(connection) ? Error::search_in_progress : Error::invalid_handle);
+    // Closed meanwhile: its quit gives the listing up.
+    if (!table().connection(connection)) return error_of(Error::invalid_handle);
+    state->ftp->abandon_listing(**listing);
+    return error_of(Error::search_in_progress);
   }
   return result;
 }
 
+// The next entry; the listing is read further only when none is waiting.
 Result<FindData> next_entry(Handle find) {
   std::shared_ptr<SearchState> search = table().search(find);
   if (!search) return error_of(Error::invalid_handle);
-  std::lock_guard lock(search->mutex);
-  if (search->next >= search->entries.size()) return search->end;
-  return search->entries.at(search->next++);
+  ConnectionState& connection = *search->connection;
+  std::lock_guard lock(connection.mutex);
+  ListingTransfer& listing = *search->listing;
+  if (search->next >= listing.entries().size() && connection.ftp) connection.ftp->read_listing(listing, search->next);
+  if (search->next >= listing.entries().size()) return listing.end();
+  return listing.entries().at(search->next++);
 }
 
 }  // namespace
