@@ -146,6 +146,7 @@ void Display::serve_wait() {
   // ping among them) and Qt's own timers. The person's input is dropped by
   // the input router, and whatever would reach the runtime (the pump, a
   // close, a move or resize) is kept for later.
+  show_windows_still_opening();
   serving_wait_ = true;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   serving_wait_ = false;
@@ -154,6 +155,19 @@ void Display::serve_wait() {
     // outside a wait, that is when the call is over.
     pump_after_wait_ = false;
     wake();
+  }
+}
+
+// A window whose open script waits on a call (the upload and download
+// windows connect from it) has no peer yet: it would stay off the screen,
+// out of the person's reach, for the whole wait. It is shown as its open
+// script has made it so far; the runtime's own window_opened then finds
+// the peer there. A response window keeps its order: it is shown, and its
+// loop run, once its open is over.
+void Display::show_windows_still_opening() {
+  for (rt::Window* window : rt::runtime().open_windows()) {
+    if (window->type() == rt::WindowType::Response || windows_.count(window->id()) != 0) continue;
+    window_opened(*window);
   }
 }
 

@@ -93,6 +93,8 @@ class Display : public QObject, public runtime::Backend {
  private:
   // Runs the runtime's posted work and due timers, then waits for the next.
   void pump();
+  // Gives the windows whose open script is waiting on a call their peers.
+  void show_windows_still_opening();
   // What the person did to the windows while a call was blocking.
   void catch_up_after_wait();
   void arm_timer();

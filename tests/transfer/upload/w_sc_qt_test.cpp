@@ -3,8 +3,10 @@
 // one, and an upload by real clicks through its question and its total.
 // Screenshots go to <build>/screenshots/.
 #include <QPushButton>
+#include <QScreen>
 
 #include "qt_window_fixture.h"
+#include "support/scripted_ftp_server.h"
 #include "transfer/host_variables.h"
 #include "transfer/upload/w_sc.h"
 
@@ -102,6 +104,67 @@ TEST_F(QtUpload, AStartFolderThatCannotBeEnteredShowsItsBoxThenTheLocalPaneAlone
 
   QTest::mouseClick(&widget(*w.cb_tc), Qt::LeftButton);
   EXPECT_TRUE(w.is_closed());
+}
+
+
+// The window connects from its open script. Against a server that takes
+// the connection and never greets, that wait lasts the whole reply time:
+// meanwhile the window is on the screen, drawn as the open script has made
+// it (the local pane listed), and a close from the title bar comes once the
+// open is over, after the box that says the connect failed.
+TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
+  using namespace std::chrono_literals;
+  test_support::ScriptedFtpServer silent([](test_support::ScriptedSession& s) { s.stay_silent(10s); });
+  write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1",
+                 "UserName=alice", "Port=" + std::to_string(silent.port())});
+  platform::settings::set_override("Ftp", "ReplyTimeout", "2");
+  const auto before = fs::directory_entry(dir_ / "up 1.txt").last_write_time();
+
+  // Looks in from Qt's loop while the open script waits.
+  struct Look {
+    bool shown = false;    // the window's peer is on the screen
+    bool painted = false;  // the screen shows the local pane as its peer draws it, rows and all
+  };
+  std::vector<Look> looks;
+  std::vector<std::string> boxes;
+  QTimer looking;
+  QObject::connect(&looking, &QTimer::timeout, [&] {
+    if (QMessageBox* box = open_box()) {
+      boxes.push_back(box->text().toStdString());
+      click_box_button(*box, 1);
+      return;
+    }
+    const auto& open = rt::runtime().open_windows();
+    auto* w = open.empty() ? nullptr : dynamic_cast<w_sc*>(open.back());
+    if (w == nullptr || !boxes.empty()) return;
+    qt::WindowPeer* p = display().window_peer(*w);
+    if (p == nullptr) {
+      looks.push_back({});
+      return;
+    }
+    // The pane reaches past the window's edges and under its sunken client
+    // edge: the part inside them.
+    QWidget& local = widget(*w->dw_local);
+    const QRect at = QRect(local.mapTo(p, QPoint(0, 0)), local.size()) & p->rect().adjusted(0, 0, -4, -4);
+    const QImage on_screen =
+        p->screen()->grabWindow(p->winId(), at.x(), at.y(), at.width(), at.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage as_held =
+        local.grab(QRect(local.mapFrom(p, at.topLeft()), at.size())).toImage().convertToFormat(QImage::Format_RGB32);
+    looks.push_back({p->isVisible(), on_screen == as_held && !ink_of(local).empty()});
+    if (looks.size() == 3) p->close();  // the person closes it from the title bar
+  });
+  looking.start(20);
+  auto& w = rt::runtime().open_window<w_sc>("A1,B2");
+  ASSERT_TRUE(wait_until([&] { return w.is_closed(); }, 10000)) << "the close asked for during the open never came";
+  looking.stop();
+
+  ASSERT_GE(looks.size(), 5u) << "the display was not served while the open waited";
+  EXPECT_TRUE(looks.back().shown) << "the window was not on the screen during its open";
+  EXPECT_TRUE(looks.back().painted) << "the screen did not show the local pane during the open";
+  EXPECT_EQ(boxes, std::vector<std::string>{"不能连接主机 127.0.0.1 。"});
+  EXPECT_EQ(fs::directory_entry(dir_ / "up 1.txt").last_write_time(), before);
+  EXPECT_EQ(local_file("up 1.txt"), content(20, 'u'));
+  EXPECT_EQ(silent.failures(), "");
 }
 
 }  // namespace
