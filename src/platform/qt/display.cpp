@@ -44,7 +44,12 @@ Display::~Display() {
 // ---- Windows
 
 void Display::window_opened(rt::Window& window) {
-  if (windows_.count(window.id()) != 0) return;
+  if (const auto shown = windows_.find(window.id()); shown != windows_.end()) {
+    // Shown while its open script waited (show_windows_still_opening):
+    // the open is over now, so it takes the focus its script left.
+    shown->second->show_window();
+    return;
+  }
   // A response window stays above the window that opened it.
   rt::Window* opener = nullptr;
   for (rt::Window* w : rt::runtime().open_windows()) {
