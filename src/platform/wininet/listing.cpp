@@ -19,10 +19,19 @@ std::optional<ListingEntry> parse_list_line(std::string_view line, const text::D
   return parse_dos_line(line);
 }
 
-std::optional<ListingEntry> ListingReader::parse(std::string_view line) const {
+bool ListingReader::parse(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.empty()) return std::nullopt;
-  return format_ == ListingFormat::mlsd ? parse_mlsd_line(line) : parse_list_line(line, now_);
+  if (line.empty()) return false;
+  std::optional<ListingEntry> entry;
+  if (format_ == ListingFormat::mlsd) {
+    entry = parse_mlsd_line(line);
+  } else {
+    if (parse_unix_line(line, now_, entry_)) return true;
+    entry = parse_dos_line(line);
+  }
+  if (!entry) return false;
+  entry_ = std::move(*entry);
+  return true;
 }
 
 std::vector<ListingEntry> parse_listing(std::string_view body, ListingFormat format,

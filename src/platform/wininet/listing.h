@@ -47,6 +47,10 @@ std::optional<ListingEntry> parse_mlsd_line(std::string_view line);
 // year is placed in the most recent year that does not put it more than a
 // day after `now_utc` (the day allows for servers ahead of us).
 std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::DateTime& now_utc);
+// The same for a reader that parses line after line: fills `entry`, whose
+// name's buffer is used again, and returns false where the form above gives
+// nullopt (`entry` is then left as it was).
+bool parse_unix_line(std::string_view line, const text::DateTime& now_utc, ListingEntry& entry);
 
 // A DOS/IIS line: "01-02-26  03:04PM       <DIR>          name" or with a
 // size in place of <DIR>; two- or four-digit years, 12- or 24-hour times.
@@ -81,10 +85,14 @@ class ListingReader {
   void finish(OnEntry&& on_entry);
 
  private:
-  std::optional<ListingEntry> parse(std::string_view line) const;
+  // Parses a line into entry_; false for a line that gives no entry.
+  bool parse(std::string_view line);
 
   ListingFormat format_;
   text::DateTime now_;
+  // The entry of the last line, kept so that its name's buffer serves the
+  // next lines (no allocation per entry for a caller that does not keep it).
+  ListingEntry entry_;
   std::string partial_;     // the line begun in an earlier piece
   bool skipping_ = false;   // inside a line longer than kMaxListingLine
 };
@@ -130,7 +138,7 @@ void ListingReader::feed(std::string_view piece, OnEntry&& on_entry) {
     } else if (line.size() > kMaxListingLine) {
       continue;
     }
-    if (auto entry = parse(line)) on_entry(std::move(*entry));
+    if (parse(line)) on_entry(std::move(entry_));
     partial_.clear();
   }
 }
@@ -138,7 +146,7 @@ void ListingReader::feed(std::string_view piece, OnEntry&& on_entry) {
 template <class OnEntry>
 void ListingReader::finish(OnEntry&& on_entry) {
   if (!skipping_ && !partial_.empty()) {
-    if (auto entry = parse(partial_)) on_entry(std::move(*entry));
+    if (parse(partial_)) on_entry(std::move(entry_));
   }
   partial_.clear();
   skipping_ = false;

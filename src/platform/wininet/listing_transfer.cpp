@@ -29,7 +29,10 @@ void ListingTransfer::keep(ListingEntry&& e) {
     if (!decoded) return;
     name = *decoded;
   }
-  if (!is_safe_entry_name(name) || (!every_name_ && !matches_mask(name, mask_))) return;
+  // Every parser gives a name that keeps the raw rule, so an undecoded name
+  // needs only the check that decoding adds.
+  const bool safe = decoded ? is_safe_entry_name(name) : name.find('\\') == std::string_view::npos;
+  if (!safe || (!every_name_ && !matches_mask(name, mask_))) return;
   entries_.add(name, e.is_folder, e.is_folder ? 0 : e.size, e.modified.value_or(0), e.modified_is_utc);
   if (memory_limit_ != 0 && entries_.bytes_held() > memory_limit_) held_ = false;
 }

@@ -17,31 +17,74 @@ namespace platform::wininet {
 
 namespace {
 
-struct Token {
-  std::string_view text;
-  std::size_t end = 0;  // offset just past the token in the line
+// The blank-separated tokens of a line, split only as far as the parser
+// asks: the date is found within the first few, so the name after it (often
+// several tokens) is never split. The parser reads no token more than four
+// before the last one split, so only the last eight are kept, on the stack.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view line) : line_(line) {}
+
+  // The line has more than k tokens.
+  bool has(std::size_t k) {
+    while (count_ <= k && next_ < line_.size()) split_one();
+    return count_ > k;
+  }
+  // Token k, once has(k), while fewer than kKept tokens were split after it.
+  std::string_view text(std::size_t k) const {
+    return line_.substr(start_[k % kKept], end_[k % kKept] - start_[k % kKept]);
+  }
+  // The offset just past token k in the line.
+  std::size_t end(std::size_t k) const { return end_[k % kKept]; }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+
+  void split_one() {
+    std::size_t i = next_;
+    while (i < line_.size() && (line_[i] == ' ' || line_[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line_.size() && line_[i] != ' ' && line_[i] != '\t') ++i;
+    if (i > start) {
+      start_[count_ % kKept] = start;
+      end_[count_ % kKept] = i;
+      ++count_;
+    }
+    next_ = i;
+  }
+
+  std::string_view line_;
+  // Only the slots of tokens split so far are read, so they start unset
+  // (this runs for every line of a listing).
+  std::size_t start_[kKept];
+  std::size_t end_[kKept];
+  std::size_t count_ = 0;  // tokens split so far
+  std::size_t next_ = 0;   // where splitting goes on
 };
 
-// The tokens go into a buffer that each thread keeps from line to line, so
-// a listing does not allocate for every line.
-const std::vector<Token>& split_tokens(std::string_view line) {
-  thread_local std::vector<Token> tokens;
-  tokens.clear();
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) tokens.push_back({line.substr(start, i - start), i});
+bool is_type_char(char c) {
+  switch (c) {
+    case '-': case 'd': case 'l': case 'b': case 'c': case 'p': case 's': case 'D': case 'n':
+      return true;
+    default:
+      return false;
   }
-  return tokens;
+}
+
+bool is_mode_char(char c) {
+  switch (c) {
+    case 'r': case 'w': case 'x': case 's': case 'S': case 't': case 'T': case 'l': case 'L': case '-':
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool permissions_token(std::string_view t) {
   if (t.size() < 10) return false;
-  if (std::string_view("-dlbcpsDn").find(t[0]) == std::string_view::npos) return false;
+  if (!is_type_char(t[0])) return false;
   for (std::size_t i = 1; i < 10; ++i) {
-    if (std::string_view("rwxsStTlL-").find(t[i]) == std::string_view::npos) return false;
+    if (!is_mode_char(t[i])) return false;
   }
   // ACL and security-context markers some systems append.
   return t.size() == 10 || (t.size() == 11 && (t[10] == '+' || t[10] == '.' || t[10] == '@'));
@@ -100,84 +143,104 @@ bool parse_iso_date(std::string_view t, int& year, int& month, int& day) {
   return text::is_valid_date(year, month, day);
 }
 
+// The latest instant a date without a year may stand for: a day after now.
+// Every line of a listing has the same now, so the last one is kept.
+std::optional<uint64_t> recent_limit(const text::DateTime& now) {
+  thread_local text::DateTime cached_now;
+  thread_local std::optional<uint64_t> cached_limit;
+  thread_local bool cached = false;
+  if (!cached || !(cached_now == now)) {
+    const auto now_ticks = file_time_from_datetime(now);
+    cached_limit = now_ticks ? std::optional<uint64_t>(*now_ticks + 86400 * kTicksPerSecond) : std::nullopt;
+    cached_now = now;
+    cached = true;
+  }
+  return cached_limit;
+}
+
 // The most recent year in which month/day/time is not more than a day
 // after now (tries back far enough to reach a 29 February).
 std::optional<uint64_t> recent_past(int month, int day, int hour, int minute, const text::DateTime& now) {
-  const auto now_ticks = file_time_from_datetime(now);
-  if (!now_ticks) return std::nullopt;
-  const uint64_t limit = *now_ticks + 86400 * kTicksPerSecond;
+  const auto limit = recent_limit(now);
+  if (!limit) return std::nullopt;
   for (int year = now.year; year >= now.year - 8; --year) {
     auto t = file_time_from_datetime({year, month, day, hour, minute, 0});
-    if (t && *t <= limit) return t;
+    if (t && *t <= *limit) return t;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::DateTime& now_utc) {
+bool parse_unix_line(std::string_view line, const text::DateTime& now_utc, ListingEntry& entry) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::vector<Token>& tokens = split_tokens(line);
-  if (tokens.size() < 6 || !permissions_token(tokens[0].text)) return std::nullopt;
-  const char kind = tokens[0].text[0];
+  Tokens tokens(line);
+  if (!tokens.has(0) || !permissions_token(tokens.text(0))) return false;
+  const char kind = tokens.text(0)[0];
+  if (!tokens.has(5)) return false;
 
-  for (std::size_t i = 2; i + 1 < tokens.size(); ++i) {
-    ListingEntry entry;
+  for (std::size_t i = 2; tokens.has(i + 1); ++i) {
+    uint64_t size = 0;
     std::size_t date_end = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     bool have_year = false;
 
-    if (i + 2 < tokens.size() && (month = month_number(tokens[i].text)) != 0) {
-      auto d = whole_number<int>(tokens[i + 1].text);
+    if (tokens.has(i + 2) && (month = month_number(tokens.text(i))) != 0) {
+      auto d = whole_number<int>(tokens.text(i + 1));
       if (!d || *d < 1 || *d > 31) continue;
       day = *d;
-      const std::string_view third = tokens[i + 2].text;
-      if (third.size() == 4 && whole_number<int>(third)) {
-        year = *whole_number<int>(third);
+      const std::string_view third = tokens.text(i + 2);
+      if (auto y = third.size() == 4 ? whole_number<int>(third) : std::nullopt) {
+        year = *y;
         have_year = true;
       } else if (!parse_clock(third, hour, minute, second)) {
         continue;
       }
-      date_end = tokens[i + 2].end;
-    } else if (i + 1 < tokens.size() && parse_iso_date(tokens[i].text, year, month, day) &&
-               parse_clock(tokens[i + 1].text, hour, minute, second)) {
+      date_end = tokens.end(i + 2);
+    } else if (parse_iso_date(tokens.text(i), year, month, day) &&
+               parse_clock(tokens.text(i + 1), hour, minute, second)) {
       have_year = true;
-      date_end = tokens[i + 1].end;
+      date_end = tokens.end(i + 1);
     } else {
       continue;
     }
 
     // The size stands right before the date; device files show "major, minor".
-    std::string_view size_text = tokens[i - 1].text;
-    if (kind == 'b' || kind == 'c') {
-      entry.size = 0;
-    } else if (auto size = whole_number<uint64_t>(size_text)) {
-      entry.size = *size;
-    } else {
-      continue;
+    if (kind != 'b' && kind != 'c') {
+      auto parsed = whole_number<uint64_t>(tokens.text(i - 1));
+      if (!parsed) continue;
+      size = *parsed;
     }
 
     // The name starts after exactly one separator, so leading blanks of a
     // name survive.
-    if (date_end + 1 >= line.size()) return std::nullopt;
+    if (date_end + 1 >= line.size()) return false;
     std::string_view name = line.substr(date_end + 1);
     if (kind == 'l') {
-      entry.is_link = true;
       if (const std::size_t arrow = name.find(" -> "); arrow != std::string_view::npos) {
         name = name.substr(0, arrow);
       }
     }
-    entry.name = std::string(name);
-    if (!is_safe_raw_name(entry.name)) return std::nullopt;
+    if (!is_safe_raw_name(name)) return false;
 
+    const auto modified = have_year ? file_time_from_datetime({year, month, day, hour, minute, second})
+                                    : recent_past(month, day, hour, minute, now_utc);
+    if (!modified) return false;
+    entry.name.assign(name);  // keeps the buffer of the reader's last entry
     entry.is_folder = kind == 'd';
-    if (entry.is_folder) entry.size = 0;
-    entry.modified = have_year ? file_time_from_datetime({year, month, day, hour, minute, second})
-                               : recent_past(month, day, hour, minute, now_utc);
-    if (!entry.modified) return std::nullopt;
-    return entry;
+    entry.size = entry.is_folder ? 0 : size;
+    entry.modified = modified;
+    entry.modified_is_utc = false;
+    entry.is_link = kind == 'l';
+    return true;
   }
-  return std::nullopt;
+  return false;
+}
+
+std::optional<ListingEntry> parse_unix_line(std::string_view line, const text::DateTime& now_utc) {
+  ListingEntry entry;
+  if (!parse_unix_line(line, now_utc, entry)) return std::nullopt;
+  return entry;
 }
 
 }  // namespace platform::wininet
