@@ -94,14 +94,16 @@ int month_number(std::string_view t) {
   static constexpr std::array<std::string_view, 12> names = {"jan", "feb", "mar", "apr", "may", "jun",
                                                              "jul", "aug", "sep", "oct", "nov", "dec"};
   if (t.size() != 3) return 0;
+  // Lower-cased once, not once for every month tried.
+  std::array<char, 3> lower{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const char c = t[k];
+    lower[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   for (std::size_t m = 0; m < names.size(); ++m) {
-    bool same = true;
-    for (std::size_t k = 0; k < 3; ++k) {
-      char c = t[k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != names[m][k]) same = false;
+    if (names[m][0] == lower[0] && names[m][1] == lower[1] && names[m][2] == lower[2]) {
+      return static_cast<int>(m) + 1;
     }
-    if (same) return static_cast<int>(m) + 1;
   }
   return 0;
 }
