@@ -8,6 +8,8 @@
 // (no group, no link count), so the parser anchors on the date: a month
 // name, a day and a time or year, right after a number (the size).
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/wininet/file_time.h"
 #include "platform/wininet/listing.h"
@@ -40,8 +42,16 @@ class Tokens {
  private:
   static constexpr std::size_t kKept = 8;
 
+  static bool eight_blanks(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word == 0x2020202020202020u;
+  }
+
   void split_one() {
     std::size_t i = next_;
+    // Servers pad their columns with long runs of blanks: eight at a time.
+    while (i + 8 <= line_.size() && eight_blanks(line_.data() + i)) i += 8;
     while (i < line_.size() && (line_[i] == ' ' || line_[i] == '\t')) ++i;
     const std::size_t start = i;
     while (i < line_.size() && line_[i] != ' ' && line_[i] != '\t') ++i;
