@@ -14,21 +14,25 @@ bool is_safe_entry_name(std::string_view name) {
   return is_safe_raw_name(name) && name.find('\\') == std::string_view::npos;
 }
 
+bool parse_list_line(std::string_view line, const text::DateTime& now_utc, ListingEntry& entry) {
+  if (parse_unix_line(line, now_utc, entry)) return true;
+  auto dos = parse_dos_line(line);
+  if (!dos) return false;
+  entry = std::move(*dos);
+  return true;
+}
+
 std::optional<ListingEntry> parse_list_line(std::string_view line, const text::DateTime& now_utc) {
-  if (auto entry = parse_unix_line(line, now_utc)) return entry;
-  return parse_dos_line(line);
+  ListingEntry entry;
+  if (!parse_list_line(line, now_utc, entry)) return std::nullopt;
+  return entry;
 }
 
 bool ListingReader::parse(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return false;
-  std::optional<ListingEntry> entry;
-  if (format_ == ListingFormat::mlsd) {
-    entry = parse_mlsd_line(line);
-  } else {
-    if (parse_unix_line(line, now_, entry_)) return true;
-    entry = parse_dos_line(line);
-  }
+  if (format_ != ListingFormat::mlsd) return parse_list_line(line, now_, entry_);
+  auto entry = parse_mlsd_line(line);
   if (!entry) return false;
   entry_ = std::move(*entry);
   return true;

@@ -61,6 +61,8 @@ std::optional<ListingEntry> parse_dos_line(std::string_view line);
 
 // A LIST line of either style.
 std::optional<ListingEntry> parse_list_line(std::string_view line, const text::DateTime& now_utc);
+// The same into `entry`, as parse_unix_line's second form; false for no entry.
+bool parse_list_line(std::string_view line, const text::DateTime& now_utc, ListingEntry& entry);
 
 // A listing entry's line is never near this long (a name of 255 bytes, a
 // link target of 4,096, the columns or facts before them): a longer line is
