@@ -207,6 +207,86 @@ TEST(Listing, BodiesSplitOnEitherLineEnd) {
   EXPECT_EQ(entries[2].name, "three");
 }
 
+// A listing arrives in reads of any size, so a line may come in many
+// pieces: fed in pieces of 1 to 8 bytes, each style gives what it gives when
+// fed whole, the last, unterminated line included.
+TEST(Listing, ListingsFedInSmallPiecesGiveTheSameEntries) {
+  struct Body {
+    const char* style;
+    ListingFormat format;
+    std::string text;
+  };
+  const std::vector<Body> bodies = {
+      {"Unix", ListingFormat::list,
+       "total 24\r\n"
+       "-rw-r--r--   1 alice    0               6 Dec 27 13:20 a.txt\r\n"
+       "lrwxrwxrwx   1 alice    0               5 Dec 27 13:20 link -> a.txt\r\n"
+       "drwxr-xr-x   2 alice    0            4096 Dec 27 13:20 中文目录\n"
+       "-rw-r--r--   1 u g 5368709120 Jan  1  2020 five-gib.bin\n"
+       "-rw-r--r--   1 u g 2 Dec 27 13:20 name with  spaces.txt"},
+      {"DOS", ListingFormat::list,
+       "01-02-26  03:04PM       <DIR>          folder name\r\n"
+       "12-27-26  10:35PM                    0  lead.txt\r\n"
+       "01/02/2026  03:04 PM        1,234 grouped.txt\n"
+       "06-15-21  09:00AM       <DIR>          中文 目录\r\n"
+       "12-31-99  11:59AM                 1234 file.txt"},
+      {"MLSD", ListingFormat::mlsd,
+       "modify=20261227132035;perm=flcdmpe;type=dir;unique=FE00UA72181;UNIX.mode=0755; 中文目录\r\n"
+       "modify=20261227132036;perm=flcdmpe;type=cdir;unique=FE00UA7210E;UNIX.mode=0755; .\r\n"
+       "modify=20261227132035;perm=adfrw;size=2;type=file;unique=FE00UA721A1; name with  spaces.txt\n"
+       "type=file;size=5368709120;modify=20260102030405.123;UNIX.mode=0644; big.bin\r\n"
+       "type=OS.unix=slink:/etc/hosts;modify=20260102030405; hosts"},
+  };
+  for (const Body& body : bodies) {
+    SCOPED_TRACE(body.style);
+    const std::vector<ListingEntry> whole = parse_listing(body.text, body.format, kNow);
+    ASSERT_EQ(whole.size(), body.format == ListingFormat::mlsd ? 4u : 5u);
+    for (std::size_t piece = 1; piece <= 8; ++piece) {
+      SCOPED_TRACE(piece);
+      std::vector<ListingEntry> got;
+      auto keep = [&](ListingEntry&& e) { got.push_back(std::move(e)); };
+      ListingReader reader(body.format, kNow);
+      for (std::size_t at = 0; at < body.text.size(); at += piece) {
+        reader.feed(std::string_view(body.text).substr(at, piece), keep);
+      }
+      reader.finish(keep);
+      EXPECT_EQ(got, whole);
+    }
+  }
+}
+
+// A date without a year lies in the most recent year that puts it at most a
+// day after now. A window stays open across days and years, so every parse
+// uses its own now: the same line, parsed at one now after another in one
+// process, follows each of them, back and forth.
+TEST(Listing, UnixDatesWithoutAYearFollowEachNow) {
+  const std::string line = "-rw-r--r--   1 u g 7 Dec 31 23:00 late";
+  const struct {
+    DateTime now;
+    int year;
+  } cases[] = {
+      {{2026, 12, 27, 13, 30, 0}, 2025},  // four days ahead: last year's
+      {{2027, 1, 1, 0, 30, 0}, 2026},     // just past the year's end
+      {{2026, 12, 31, 0, 0, 0}, 2026},    // within the day a server may be ahead
+      {{2026, 12, 30, 22, 59, 0}, 2025},  // a day and a minute ahead
+      {{2026, 12, 30, 23, 0, 0}, 2026},   // exactly a day ahead
+      {{2027, 1, 1, 0, 30, 0}, 2026},
+      {{2026, 12, 27, 13, 30, 0}, 2025},
+      {{2031, 6, 1, 12, 0, 0}, 2030},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.now.year << "-" << c.now.month << "-" << c.now.day << " " << c.now.hour
+                                    << ":" << c.now.minute);
+    const auto entry = parse_list_line(line, c.now);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->modified, at(c.year, 12, 31, 23, 0));
+    // A reader made at that now dates the same.
+    const auto read = parse_listing(line + "\r\n", ListingFormat::list, c.now);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].modified, at(c.year, 12, 31, 23, 0));
+  }
+}
+
 // The listing pyftpdlib sends for a folder holding "ok.txt" and a file named
 // "evil\r\nDELE victim.txt": no entry may be named after the second line.
 TEST(Listing, NameWithALineBreakGivesNoPhantomEntry) {
