@@ -1,13 +1,18 @@
 #include "platform/protect/protect.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace platform::protect;
 
@@ -44,13 +49,55 @@ TEST_F(Protect, DigestIsSaltedAndMatchesOnlyItsPassword) {
   EXPECT_TRUE(digest_matches(password_digest("密码"), "密码"));
 }
 
+namespace {
+
+// A digest of `password` made as ours are, but with one pass more.
+std::string digest_with_one_pass_more(const std::string& password) {
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return {};
+  return out;
+}
+
+// digest_matches in a child process that is given `limit`: a check that
+// works through a dear digest is killed, not waited for. "refused",
+// "matched", or how it ended otherwise.
+std::string outcome_within(const std::string& stored, const std::string& password, std::chrono::seconds limit) {
+  const pid_t child = ::fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) _exit(digest_matches(stored, password) ? 1 : 0);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return "still working after " + std::to_string(limit.count()) + " s";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return WEXITSTATUS(status) == 0 ? "refused" : "matched";
+}
+
+}  // namespace
+
+// A digest names its own cost; one that asks for more than ours is not
+// worked through, though it is of the right password.
 TEST_F(Protect, ADigestAskingForMoreWorkThanOursIsRefusedAtOnce) {
+  const std::string one_more = digest_with_one_pass_more("qvn19970305");
+  ASSERT_EQ(crypto_pwhash_str_verify(one_more.c_str(), "qvn19970305", 11), 0) << "the digest is of the right password";
+  ASSERT_FALSE(digest_matches(one_more, "qvn19970305"));
+  ASSERT_FALSE(digest_matches_later(one_more, "qvn19970305").get());
+
+  // Hours of work if it were worked through.
   std::string a = password_digest("qvn19970305");
   std::size_t t = a.find(",t=");
   ASSERT_NE(t, std::string::npos);
   std::string dear = a.substr(0, t) + ",t=4000000000" + a.substr(a.find(',', t + 1));
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(digest_matches(dear, "qvn19970305"));
+  EXPECT_EQ(outcome_within(dear, "qvn19970305", std::chrono::seconds(5)), "refused");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
@@ -103,6 +150,6 @@ TEST_F(Protect, DigestWorkOnAWorkerThreadGivesTheSameAndGivesItsMemoryBack) {
   EXPECT_NE(digest, stored);
   EXPECT_TRUE(right.get());
   EXPECT_FALSE(wrong.get());
-  EXPECT_FALSE(digest_matches_later("$argon2id$v=19$m=1048576,t=50,p=1$c2FsdHNhbHQ$aGFzaA", "s3cret").get());
+  EXPECT_FALSE(digest_matches_later(digest_with_one_pass_more("s3cret"), "s3cret").get());
   EXPECT_LT(resident_kib() - before, 16 * 1024) << "KiB still resident after three pieces of 64 MiB work";
 }

@@ -22,8 +22,16 @@ TEST(Reply, SingleAndMultiLineRepliesInAnyPieces) {
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       std::string_view chunk = std::string_view(stream).substr(at, piece);
       while (!chunk.empty()) {
-        chunk.remove_prefix(reader.feed(chunk));
-        if (reader.state() == ReplyReader::State::complete) replies.push_back(reader.take());
+        const std::size_t used = reader.feed(chunk);
+        chunk.remove_prefix(used);
+        if (reader.state() == ReplyReader::State::complete) {
+          replies.push_back(reader.take());
+        } else {
+          // A reader that takes nothing and has no reply is stuck: feeding it
+          // again would loop for ever.
+          ASSERT_EQ(reader.state(), ReplyReader::State::reading) << "at byte " << at;
+          ASSERT_GT(used, 0u) << "at byte " << at;
+        }
       }
     }
     ASSERT_EQ(replies.size(), 3u);
