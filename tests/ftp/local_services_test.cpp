@@ -39,8 +39,10 @@ TEST_F(LocalServices, DeepFoldersHaveNoLengthLimit) {
 
 TEST_F(LocalServices, DriveTypesAndDeletes) {
   nvo_ftp n_ftp;
+  platform::kernel32::set_mount_table("/dev/sda1 / ext4 rw 0 0\n");  // not the machine's own
   EXPECT_EQ(n_ftp.uf_getdrivetype("C:\\"), 3);
   EXPECT_EQ(n_ftp.uf_getdrivetype("Q:\\"), 1);
+  platform::kernel32::set_mount_table(std::nullopt);
 
   write_file(dir_ / "a.txt", "x");
   std::filesystem::create_directory(dir_ / "folder");

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -86,7 +87,17 @@ bool is_drive_root(std::string_view root) {
   return root.size() == 2 || root[2] == '\\' || root[2] == '/';
 }
 
+std::mutex injected_mutex;
+std::optional<std::string> injected_table;
+RemovableDevice injected_removable;
+
 }  // namespace
+
+void set_mount_table(std::optional<std::string> table, RemovableDevice removable) {
+  std::lock_guard lock(injected_mutex);
+  injected_table = std::move(table);
+  injected_removable = injected_table ? std::move(removable) : nullptr;
+}
 
 uint32_t get_drive_type(std::string_view root) {
   // "C:" alone would mean the current directory on C:; a type is asked of
@@ -103,6 +114,10 @@ uint32_t get_drive_type(std::string_view root) {
   if (char* resolved = realpath(native->c_str(), nullptr)) {
     real = resolved;
     std::free(resolved);
+  }
+  {
+    std::lock_guard lock(injected_mutex);
+    if (injected_table) return drive_type_of_folder(*injected_table, real, injected_removable);
   }
   return drive_type_of_folder(files::read_file("/proc/mounts").value_or(""), real, device_is_removable);
 }

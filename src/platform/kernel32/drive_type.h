@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::kernel32 {
@@ -30,6 +32,11 @@ uint32_t get_drive_type(std::string_view root);
 // removable media.
 using RemovableDevice = std::function<bool(std::string_view source)>;
 uint32_t drive_type_of_folder(std::string_view proc_mounts, std::string_view folder, const RemovableDevice& removable);
+
+// Tests: get_drive_type reads `table` in place of /proc/mounts and asks
+// `removable` in place of device_is_removable; nullopt gives back the
+// machine's own.
+void set_mount_table(std::optional<std::string> table, RemovableDevice removable = nullptr);
 
 // Reads /sys/class/block/<name>/removable of a "/dev/<name>" source, or of
 // the disk a partition belongs to.

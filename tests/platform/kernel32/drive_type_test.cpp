@@ -1,12 +1,11 @@
-// The drive-type rules on a mount table given as text, and the real
-// machine's table read through a mapped letter.
+// The drive-type rules on a mount table given as text, and the same table
+// injected for the letters of a drive map.
 #include "platform/kernel32/drive_type.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "platform/kernel32/kernel32.h"
 #include "temp_folder.h"
@@ -62,24 +61,48 @@ TEST(DriveType, RulesOnAMountTable) {
   EXPECT_EQ(drive_type_of_folder(kMounts, "/media/usb", nullptr), kDriveFixed) << "no removable check";
 }
 
-std::string proc_mounts() {
-  std::ifstream in("/proc/mounts");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The real path of a folder, as the mount table names it.
+std::string real_path(const std::string& folder) {
+  char* real = realpath(folder.c_str(), nullptr);
+  std::string out = real ? real : "";
+  free(real);
+  return out;
 }
 
+// Each letter is mapped to a folder that the injected mount table puts on a
+// file system of its own; the letter gets that file system's type, also
+// through a link and whichever way its root is written.
 TEST(DriveType, AMappedLetterGetsTheTypeOfTheFolderItIsMappedTo) {
   TempFolder tmp;
-  const std::string c = tmp.make_folder("c");
-  tmp.make_folder("c/work");
-  set_drive_map({{'C', c}, {'W', c + "/work"}});
-  char* real = realpath(c.c_str(), nullptr);
-  ASSERT_NE(real, nullptr);
-  const uint32_t expected = drive_type_of_folder(proc_mounts(), real, device_is_removable);
-  free(real);
-  for (const char* root : {"C:\\", "c:", "C:/", "W:\\"}) EXPECT_EQ(get_drive_type(root), expected) << root;
+  for (const char* folder : {"c/work", "c/net/deep", "c/cd", "c/usb stick"}) tmp.make_folder(folder);
+  std::filesystem::create_directory_symlink(tmp / "c/net", tmp / "c/to-net");
+  const std::string c = real_path(tmp / "c");
+  ASSERT_FALSE(c.empty());
+  ASSERT_EQ(c.find_first_of(" \t\\"), std::string::npos) << "the table below writes the folder unescaped";
+  set_mount_table("/dev/sda1 / ext4 rw 0 0\n"
+                  "/dev/sda2 " + c + " xfs rw 0 0\n"
+                  "server:/export " + c + "/net nfs4 rw 0 0\n"
+                  "/dev/sr0 " + c + "/cd iso9660 ro 0 0\n"
+                  "/dev/sdb1 " + c + "/usb\\040stick vfat rw 0 0\n",
+                  only_sdb_is_removable);
+  set_drive_map({{'C', c}, {'W', c + "/work"}, {'N', c + "/net/deep"}, {'L', c + "/to-net"}, {'D', c + "/cd"},
+                 {'U', c + "/usb stick"}});
+  struct Case {
+    const char* root;
+    uint32_t type;
+  } cases[] = {
+      {"C:\\", kDriveFixed},
+      {"c:", kDriveFixed},
+      {"C:/", kDriveFixed},
+      {"W:\\", kDriveFixed},  // a folder on C's file system
+      {"N:\\", kDriveRemote},
+      {"L:\\", kDriveRemote},  // through a link
+      {"D:\\", kDriveCdRom},
+      {"U:\\", kDriveRemovable},
+  };
+  for (const Case& k : cases) EXPECT_EQ(get_drive_type(k.root), k.type) << k.root;
   set_drive_map({});
+  set_mount_table(std::nullopt);
 }
 
 }  // namespace

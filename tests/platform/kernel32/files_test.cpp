@@ -19,6 +19,7 @@ class Files : public ::testing::Test {
     ASSERT_TRUE(set_current_directory("C:\\work"));
   }
   void TearDown() override {
+    set_mount_table(std::nullopt);
     set_share_map({});
     set_drive_map({});
   }
@@ -30,12 +31,10 @@ TEST_F(Files, DriveTypesOfTheLetters) {
   EXPECT_EQ(get_drive_type("Q:\\"), kDriveNoRootDir);  // not mapped
   EXPECT_EQ(get_drive_type("M:\\"), kDriveNoRootDir);  // mapped to a missing folder
   EXPECT_EQ(get_drive_type("nonsense"), kDriveNoRootDir);
-  for (const char* root : {"C:\\", "c:", "C:/"}) {
-    uint32_t type = get_drive_type(root);
-    // A temporary folder is on a fixed disk on most machines, but may be
-    // on a network or removable one; it is a volume in any case.
-    EXPECT_TRUE(type == kDriveFixed || type == kDriveRemote || type == kDriveRemovable) << root << " " << type;
-  }
+  // The machine's own table may put a temporary folder on any kind of
+  // disk; this one puts everything on a fixed one.
+  set_mount_table("/dev/sda1 / ext4 rw 0 0\n");
+  for (const char* root : {"C:\\", "c:", "C:/"}) EXPECT_EQ(get_drive_type(root), kDriveFixed) << root;
   int listed = 0;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     uint32_t type = get_drive_type(std::string{letter, ':', '\\'});

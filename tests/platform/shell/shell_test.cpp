@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "platform/kernel32/kernel32.h"
@@ -22,6 +25,19 @@ case "$1 $2" in
   "query default") case "$3" in text/plain) echo editor.desktop ;; x-scheme-handler/mailto) echo mail.desktop ;; esac ;;
 esac
 )";
+
+// Whether PATH holds an executable program of that name.
+bool on_path(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return false;
+}
 
 class Shell : public ::testing::Test {
  protected:
@@ -86,17 +102,29 @@ TEST_F(Shell, FailuresAsThePlatformReportsThem) {
   EXPECT_FALSE(tmp.exists("opened.log"));
 }
 
-TEST_F(Shell, TheRealToolsFindNoProgramInAnEmptyDesktop) {
-  // Real xdg-mime, with every desktop database pointed at an empty folder;
-  // the opener is a stand-in all the same, in case one is found.
+// The real xdg-mime, with every desktop database pointed at a folder of the
+// test's own: without a default program nothing opens; once the folder names
+// one for text, a text file opens (the opener is a stand-in all the same)
+// and a file of another type still does not.
+TEST_F(Shell, TheRealToolsFollowTheDesktopsDefaults) {
+  if (!on_path("xdg-mime")) GTEST_SKIP() << "xdg-mime is not installed (scripts/install-deps.sh installs it)";
+  if (!on_path("file")) GTEST_SKIP() << "file, which xdg-mime asks for a file's type, is not installed";
   set_programs({tmp / "bin/open", "xdg-mime"});
-  std::string empty = tmp.make_folder("empty");
+  const std::string desktop = tmp.make_folder("desktop");
   for (const char* var : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
-    setenv(var, empty.c_str(), 1);
+    setenv(var, desktop.c_str(), 1);
   unsetenv("XDG_CURRENT_DESKTOP");
   unsetenv("DE");
-  tmp.write("c/work/notes.txt", "x");
+  tmp.write("c/work/notes.txt", "plain words\n");
+  tmp.write("c/work/data.bin", std::string("\x7f\x00\x01\x02\xff\xfe", 6));
   EXPECT_EQ(open_file("notes.txt"), kNoAssociation);
+  EXPECT_FALSE(tmp.exists("opened.log"));
+
+  tmp.make_folder("desktop/applications");
+  tmp.write("desktop/applications/defaults.list", "[Default Applications]\ntext/plain=editor.desktop\n");
+  EXPECT_EQ(open_file("data.bin"), kNoAssociation);
+  EXPECT_GT(open_file("notes.txt"), 32u);
+  EXPECT_EQ(opened(), "1\n" + (tmp / "c/work/notes.txt") + "\n");
 }
 
 TEST_F(Shell, MailLinks) {
