@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config libgtest-dev
   qt6-base-dev fonts-arphic-uming fonts-wqy-zenhei
   python3 python3-pyftpdlib proftpd-core
-  xdg-utils file ppp
+  xdg-utils file ppp tzdata
   clang libclang-rt-14-dev
   libsodium-dev
 )

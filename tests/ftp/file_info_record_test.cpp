@@ -7,30 +7,14 @@
 
 #include "ftp/nvo_ftp.h"
 #include "in_temp_folder.h"
+#include "support/in_zone.h"
 
 using ftp::nvo_ftp;
 using ftp::win32_find_data;
+using test_support::InZone;
 using test_support::write_file;
 
 namespace {
-
-// Runs the rest of a test in a fixed time zone.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz, had_ = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneGuard() {
-    had_ ? ::setenv("TZ", saved_.c_str(), 1) : ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
 
 // 2026-03-04 05:06:07 UTC as a file time.
 constexpr uint64_t kSample = (1772600767ULL + 11644473600ULL) * 10000000ULL;
@@ -48,7 +32,7 @@ win32_find_data entry(const std::string& name, uint32_t attributes, uint64_t siz
 }  // namespace
 
 TEST(FileInfoRecord, FolderValuesSizesAndNames) {
-  ZoneGuard utc("UTC");
+  InZone utc("UTC");
   for (uint32_t folder : {16u, 17u, 18u, 20u, 21u, 22u, 23u, 48u, 49u, 50u, 52u, 53u, 2066u})
     EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("d", folder, 0)), "d?-1?2026.03.04 05:06:07") << folder;
   for (uint32_t file : {19u, 51u, 2064u, 32u, 128u, 1u})
@@ -63,22 +47,23 @@ TEST(FileInfoRecord, FolderValuesSizesAndNames) {
 }
 
 TEST(FileInfoRecord, TimesShowOnTheLocalClock) {
-  ZoneGuard shanghai("CST-8");  // eight hours ahead of UTC
+  InZone shanghai("CST-8");  // eight hours ahead of UTC
   EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("a", 32, 1)), "a?1?2026.03.04 13:06:07");
 }
 
 TEST(FileInfoRecord, ZeroTimeShowsTheFirstInstantInEveryZone) {
+  SKIP_WITHOUT_ZONES("Asia/Shanghai", "Pacific/Kiritimati", "America/New_York", "Europe/Amsterdam");
   // Zones with a 1601 offset of their own (Shanghai's local mean time is
   // +8:05:43), far ahead, behind, and with a fixed offset.
   for (const char* zone : {"Asia/Shanghai", "Pacific/Kiritimati", "America/New_York", "Europe/Amsterdam", "UTC",
                            "CST-8"}) {
-    ZoneGuard guard(zone);
+    InZone guard(zone);
     EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("none", 32, 1, 0)), "none?1?1601.01.01 00:00:00") << zone;
     const platform::text::DateTime first{1601, 1, 1, 0, 0, 0};
     EXPECT_EQ(nvo_ftp::of_filetime2systemtime(ftp::filetime{}), first) << zone;
   }
   // A real time in such a zone is still shown on its clock.
-  ZoneGuard shanghai("Asia/Shanghai");
+  InZone shanghai("Asia/Shanghai");
   EXPECT_EQ(nvo_ftp::of_markfileinfo(entry("a", 32, 1)), "a?1?2026.03.04 13:06:07");
 }
 
@@ -93,7 +78,7 @@ class LocalListing : public InTempFolder {
 };
 
 TEST_F(LocalListing, SubfolderListsDotEntriesAndEndsWithTheEndValue) {
-  ZoneGuard utc("UTC");
+  InZone utc("UTC");
   write_file(dir_ / "b.txt", "12345");
   std::filesystem::create_directory(dir_ / "sub");
   std::filesystem::last_write_time(dir_ / "b.txt", std::filesystem::file_time_type::clock::from_sys(

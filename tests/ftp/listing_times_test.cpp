@@ -12,31 +12,14 @@
 #include "ftp/nvo_ftp.h"
 #include "platform/runtime/runtime.h"
 #include "platform/settings/settings.h"
+#include "support/in_zone.h"
 #include "support/scripted_ftp_server.h"
 
+using test_support::InZone;
 using test_support::ScriptedFtpServer;
 using test_support::ScriptedSession;
 
 namespace {
-
-class InZone {
- public:
-  explicit InZone(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz, had_ = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~InZone() {
-    had_ ? ::setenv("TZ", saved_.c_str(), 1) : ::unsetenv("TZ");
-    ::tzset();
-  }
-  InZone(const InZone&) = delete;
-  InZone& operator=(const InZone&) = delete;
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
 
 // The records of one listing that the server sends as `body`, by MLSD when
 // `mlsd`, else by LIST.
@@ -65,6 +48,7 @@ std::vector<std::string> records_of(const std::string& body, bool mlsd) {
 }  // namespace
 
 TEST(ListingTimes, ListTimesShowAsTheyReadAndMlsdTimesOnTheLocalClock) {
+  SKIP_WITHOUT_ZONES("Europe/Amsterdam");
   platform::runtime::runtime().reset();
   platform::settings::set_override("Ftp", "ReplyTimeout", "5");
   platform::settings::set_override("Ftp", "DataTimeout", "5");

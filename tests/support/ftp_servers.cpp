@@ -189,7 +189,8 @@ std::string FtpServerProcess::server_output() const {
 uint16_t PyFtpdServer::start(const std::filesystem::path& root, const std::string& user,
                              const std::string& password) {
   std::vector<std::string> argv = {"/usr/bin/python3", FTPW_TEST_SUPPORT_DIR "/pyftpd_server.py",
-                                   "--host", host_, "--root", root.string(), "--user", user,
+                                   "--host", host_, "--port", std::to_string(options_.port),
+                                   "--root", root.string(), "--user", user,
                                    "--password", password, "--log", command_log_.string()};
   if (!options_.utf8) argv.push_back("--no-utf8");
   if (!options_.mlsd) argv.push_back("--no-mlsd");

@@ -71,6 +71,7 @@ class FtpServerProcess {
 
 struct PyFtpdOptions {
   std::string host = "127.0.0.1";  // "::1" for IPv6
+  uint16_t port = 0;  // 0: one the kernel picks; else this one (start gives 0 when it is taken)
   bool utf8 = true;   // false: FEAT does not offer UTF8; names are the bytes on disk (e.g. GBK)
   bool mlsd = true;   // false: no MLSD/MLST, so a client lists with LIST
   int upload_limit = 0;  // bytes per second that an upload may bring; 0: no limit

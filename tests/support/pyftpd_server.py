@@ -4,8 +4,9 @@ a server without UTF-8 (names passed through as raw bytes, e.g. GBK), one
 without MLSD, one that takes uploads slowly (a bandwidth limit), and one that
 takes "\\" as a path separator as FTP servers on Windows do ("\\ftp\\a\\b"
 and "/ftp/a\\b" both name /ftp/a/b; plain pyftpdlib, like other Unix
-servers, takes "\\" as part of a name). Prints "PORT <n>" once it listens,
-then serves until terminated.
+servers, takes "\\" as part of a name). Listens on the port it is given, or
+on one the kernel gives; prints "PORT <n>" once it listens, then serves until
+terminated (it ends at once when the port is taken).
 
 Run with Debian's /usr/bin/python3, which sees python3-pyftpdlib.
 """
@@ -33,6 +34,7 @@ class BackslashFS(AbstractedFS):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0, help="0: the one the kernel gives")
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
@@ -96,7 +98,7 @@ def main():
     if args.no_mlsd:
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
 
-    server = FTPServer((args.host, 0), Handler)
+    server = FTPServer((args.host, args.port), Handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     try:
         server.serve_forever(handle_exit=True)

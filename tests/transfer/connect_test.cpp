@@ -2,7 +2,10 @@
 // FTP server, as a person works them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "server_fixture.h"
 
@@ -36,16 +39,26 @@ class Connect : public ServerTest {
   }
 };
 
+// A port above 32767, which a 16-bit integer would turn negative, is kept
+// whole. The server listens on one chosen for it (the first free one of a
+// few), not on whatever the kernel gives.
 TEST_F(Connect, LogsInAndEntersTheRootOnAPortAbove32767) {
+  std::unique_ptr<test_support::PyFtpdServer> high;
+  const uint16_t first = static_cast<uint16_t>(61000 + ::getpid() % 4000);
+  for (uint16_t port = first; port < first + 40 && !high; ++port) {
+    high = std::make_unique<test_support::PyFtpdServer>(test_support::PyFtpdOptions{.port = port});
+    if (high->start(root_->path(), "alice", "s3cret") != port) high.reset();
+  }
+  ASSERT_TRUE(high) << "no free port from " << first << " on";
   auto& w = rt::runtime().open_window<w_updown>();
-  fill_in(w, "alice", "s3cret", port_text());
-  ASSERT_GT(server_->port(), 32767);  // the loopback's free ports lie above the 16-bit range
+  fill_in(w, "alice", "s3cret", std::to_string(high->port()));
   ASSERT_TRUE(w.cb_lj->click());
   EXPECT_TRUE(rt::runtime().boxes.shown().empty()) << box_texts().front();
   expect_connected(w);
-  EXPECT_EQ(w.ii_port, server_->port());
-  EXPECT_TRUE(sent("USER alice"));
-  EXPECT_TRUE(sent("CWD /"));
+  EXPECT_EQ(w.ii_port, high->port());
+  const auto commands = high->commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "USER alice"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "CWD /"), commands.end());
   EXPECT_EQ(w.sle_remotedir->text(), "");  // an empty field stays empty
   EXPECT_EQ(w.il_dir, 1);
   EXPECT_EQ(w.st_info->text(), "已成功地连接到服务器端");

@@ -6,8 +6,10 @@
 
 #include "platform/kernel32/file_time.h"
 #include "platform/kernel32/local_time.h"
+#include "support/in_zone.h"
 
 using namespace platform::kernel32;
+using test_support::InZone;
 
 TEST(FileTime, CalendarFieldsOfFileTimes) {
   struct Case {
@@ -42,26 +44,6 @@ TEST(FileTime, FromNativeTimes) {
 
 namespace {
 
-// Runs the rest of a scope in a time zone.
-class InZone {
- public:
-  explicit InZone(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz, had_ = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~InZone() {
-    had_ ? ::setenv("TZ", saved_.c_str(), 1) : ::unsetenv("TZ");
-    ::tzset();
-  }
-  InZone(const InZone&) = delete;
-  InZone& operator=(const InZone&) = delete;
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
-
 uint64_t ticks(int y, int mo, int d, int h, int mi, int s) {
   return *platform::kernel32::file_time_from_datetime({y, mo, d, h, mi, s});
 }
@@ -72,6 +54,7 @@ uint64_t ticks(int y, int mo, int d, int h, int mi, int s) {
 // same reading, in zones with and without summer time, on either side of a
 // change; an instant (an MLSD time) shows on the zone's clock.
 TEST(FileTime, LocalClockBothWays) {
+  SKIP_WITHOUT_ZONES("Asia/Shanghai", "Europe/Amsterdam", "America/New_York");
   using platform::kernel32::file_time_to_local_file_time;
   using platform::kernel32::local_file_time_to_file_time;
   constexpr uint64_t kHour = 3600ULL * 10'000'000ULL;

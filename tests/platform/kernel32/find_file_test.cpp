@@ -68,6 +68,8 @@ TEST(Masks, WindowsWildcards) {
       // A trailing ".*" also stands for no extension at all.
       {"x.*", "x", true},         {"x.*", "x.y", true},        {"x.*", "x.", true},
       {"x.*", "xy", false},       {"x.*", ".x", false},
+      // ...only for a name without one: "b.a" has the extension "a".
+      {"*a.*", "ba", true},       {"*a.*", "b.a", false},      {"*a.*", "a.b", true},
       // An empty mask matches nothing here (the FTP side lists everything for it).
       {"", "a", false},
   };
