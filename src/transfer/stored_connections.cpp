@@ -123,7 +123,7 @@ void transfer_window::finish_stored_entry(bool recording_only) {
   PendingEntry pending = std::move(*pending_entry_);
   pending_entry_.reset();
   std::erase(windows_with_pending_entries(), this);
-  if (!n_ftp) return;  // closed: close() finishes first, so this is never reached
+  if (!n_ftp) return;  // a guard only: close() takes the pending work up before it drops n_ftp
   // The Ftp.Dat of the folder the connect was made in, also when the local
   // folder has changed since.
   ftp_dat_file_ = pending.file;

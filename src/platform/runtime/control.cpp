@@ -93,18 +93,6 @@ void Control::set_back_colour(int32_t colour) {
   back_colour_ = colour;
   changed(Property::BackColour);
 }
-void Control::set_border(BorderStyle border) {
-  border_ = border;
-  changed(Property::Border);
-}
-void Control::set_alignment(Alignment alignment) {
-  alignment_ = alignment;
-  changed(Property::Alignment);
-}
-void Control::set_font(Font font) {
-  font_ = std::move(font);
-  changed(Property::Font);
-}
 void Control::set_pointer(Pointer pointer) {
   pointer_ = pointer;
   changed(Property::Pointer);
@@ -116,10 +104,6 @@ void Control::set_visible(bool visible) {
 void Control::set_enabled(bool enabled) {
   enabled_ = enabled;
   changed(Property::Enabled);
-}
-void Control::set_tab_order(int16_t tab_order) {
-  tab_order_ = tab_order;
-  changed(Property::TabOrder);
 }
 
 bool Control::shown() const {

@@ -43,11 +43,8 @@ class Control : public Placed {
   void set_text_colour(int32_t colour);
   void set_back_colour(int32_t colour);
   BorderStyle border() const { return border_; }
-  void set_border(BorderStyle border);
   Alignment alignment() const { return alignment_; }
-  void set_alignment(Alignment alignment);
   const Font& font() const { return font_; }
-  void set_font(Font font);
   Pointer pointer() const { return pointer_; }
   void set_pointer(Pointer pointer);
 
@@ -62,7 +59,6 @@ class Control : public Placed {
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   int16_t tab_order() const { return tab_order_; }
-  void set_tab_order(int16_t tab_order);
 
   // Z-order: a control brought to top is drawn above the controls it
   // overlaps. Higher z_order() is drawn above; see Container::front_to_back.

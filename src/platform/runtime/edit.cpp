@@ -34,11 +34,6 @@ void SingleLineEdit::set_password(bool password) {
   changed(Property::Password);
 }
 
-void SingleLineEdit::set_display_only(bool display_only) {
-  display_only_ = display_only;
-  changed(Property::DisplayOnly);
-}
-
 void SingleLineEdit::set_text(std::string text) {
   selected_start_ = 1;
   selected_length_ = 0;

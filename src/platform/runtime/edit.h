@@ -17,7 +17,6 @@ class SingleLineEdit : public Control {
   bool password() const { return password_; }
   void set_password(bool password);
   bool display_only() const { return display_only_; }
-  void set_display_only(bool display_only);
 
   // Setting the text drops the selection (the caret goes to the start).
   void set_text(std::string text) override;

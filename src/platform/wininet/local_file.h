@@ -1,10 +1,11 @@
-// The local ends of a transfer. A download is written into a new file
-// without a name in the target's folder (platform/files) and named only
-// when it is complete, so a failed or killed download never leaves a
-// partial file and never touches an existing one.
+// The local ends of a transfer: the file a download is written into and the
+// file an upload reads. A download is built on a new file in the target's
+// folder (platform/files) and named only after the data and the server's
+// final reply are in, so a failed download leaves nothing and never touches
+// an existing file; a killed one leaves nothing either, except on a file
+// system without unnamed files (a short hidden ".ftpw-*.part" there).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
