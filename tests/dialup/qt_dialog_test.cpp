@@ -15,6 +15,7 @@
 #include "platform/qt/control_peer.h"
 #include "platform/qt/display.h"
 #include "platform/qt/window_peer.h"
+#include "support/screenshot.h"
 
 namespace dialup_test {
 namespace {
@@ -95,11 +96,9 @@ class QtDialog : public DialupTest {
     QApplication::sendEvent(target, &up);
   }
   void screenshot(dialup::qd_phone& w, const std::string& name) {
-    const std::string folder = SCREENSHOT_DIR;
-    fs::create_directories(folder);
     platform::qt::WindowPeer* p = display().window_peer(w);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(p->grab().save(QString::fromStdString(folder + "/" + name)));
+    EXPECT_TRUE(test_support::save_screenshot_file(p->grab(), QString::fromStdString(SCREENSHOT_DIR "/" + name)));
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "qt_window_fixture.h"
+#include "support/screenshot.h"
 
 namespace transfer_test {
 namespace {
@@ -85,8 +86,8 @@ TEST_F(QtLive, TheStatusLineShowsEachFilesProgressWhileTheUploadRuns) {
                      shown == status.grab().toImage().convertToFormat(QImage::Format_RGB32)});
     if (looks.back().painted && shots < 2 && (shots == 0 || looks.back().held != looks[looks.size() - 2].held)) {
       const QImage whole = on_screen(window, window.rect());
-      QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
-      EXPECT_TRUE(whole.save(QStringLiteral(FTPW_SCREENSHOT_DIR "/w_updown-uploading-%1.png").arg(++shots)));
+      EXPECT_TRUE(test_support::save_screenshot_file(
+          whole, QStringLiteral(FTPW_SCREENSHOT_DIR "/w_updown-uploading-%1.png").arg(++shots)));
     }
   });
   looking.start(20);

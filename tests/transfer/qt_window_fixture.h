@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
@@ -29,6 +28,7 @@
 #include "platform/qt/units.h"
 #include "platform/qt/window_peer.h"
 #include "tree_fixture.h"
+#include "support/screenshot.h"
 
 namespace transfer_test {
 
@@ -150,7 +150,6 @@ class QtWindowTest : public TreeTest {
   // The window as the person sees it, with `popup` painted in where it
   // stands on the screen, saved as screenshots/<name>.png.
   void save_screenshot(const rt::Window& window, const std::string& name, QWidget* popup = nullptr) {
-    QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
     const QString path = QStringLiteral(FTPW_SCREENSHOT_DIR "/%1.png").arg(QString::fromStdString(name));
     QCoreApplication::processEvents();
     qt::WindowPeer& p = window_peer(window);
@@ -159,7 +158,7 @@ class QtWindowTest : public TreeTest {
       QPainter painter(&shot);
       painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - p.mapToGlobal(QPoint(0, 0)), popup->grab());
     }
-    EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    EXPECT_TRUE(test_support::save_screenshot_file(shot, path)) << path.toStdString();
   }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/qt/message_box_dialog.h"
 #include "platform/qt/units.h"
 #include "qt_fixture.h"
+#include "support/screenshot.h"
 
 namespace qt_test {
 namespace {
@@ -116,8 +117,7 @@ TEST_F(ModalTest, MessageBoxesShowTheRuntimesIconButtonsAndDefault) {
     icon = box->icon();
     for (int n = 1; n <= 2; ++n) buttons << box->findChild<QPushButton*>(qt::message_box_button_name(n))->text();
     default_text = box->defaultButton()->text();
-    QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
-    box->grab().save(QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_question.png"));
+    test_support::save_screenshot_file(box->grab(), QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_question.png"));
     box->findChild<QPushButton*>(qt::message_box_button_name(1))->click();
   });
   QTest::mouseClick(&widget(w.cb_lj), Qt::LeftButton);
@@ -135,7 +135,7 @@ TEST_F(ModalTest, MessageBoxesShowTheRuntimesIconButtonsAndDefault) {
   when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     icon = box->icon();
-    box->grab().save(QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_notice.png"));
+    test_support::save_screenshot_file(box->grab(), QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_notice.png"));
     QTest::keyClick(box, Qt::Key_Escape);
   });
   QTest::mouseClick(&widget(w.cb_lj), Qt::LeftButton);
@@ -163,8 +163,7 @@ TEST_F(ModalTest, AMessageBoxWrapsATextTooWideForTheScreen) {
     line = label->fontMetrics().height();
     // Where the label's text is drawn, lines wrapped at its width.
     ink = label->fontMetrics().boundingRect(label->contentsRect(), Qt::TextWordWrap | label->alignment(), shown);
-    QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
-    box->grab().save(QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_long_text.png"));
+    test_support::save_screenshot_file(box->grab(), QStringLiteral(FTPW_SCREENSHOT_DIR "/message_box_long_text.png"));
     QTest::keyClick(box, Qt::Key_Escape);
   });
   QTest::mouseClick(&widget(w.cb_lj), Qt::LeftButton);

@@ -1,12 +1,12 @@
 #include "qt_fixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/qt/units.h"
+#include "support/screenshot.h"
 
 namespace qt_test {
 
@@ -89,10 +89,9 @@ void QtTest::when(std::function<bool()> ready, std::function<void()> action) {
 }
 
 void QtTest::save_screenshot(const rt::Window& window, const std::string& name) {
-  QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
   const QString path = QStringLiteral(FTPW_SCREENSHOT_DIR "/%1.png").arg(QString::fromStdString(name));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(window_peer(window).grab().save(path)) << path.toStdString();
+  EXPECT_TRUE(test_support::save_screenshot_file(window_peer(window).grab(), path)) << path.toStdString();
 }
 
 QPoint centre_in_pixels(int x, int y, int width, int height) {

@@ -9,6 +9,7 @@
 
 #include "transfer/qt_window_fixture.h"
 #include "xz_fixture.h"
+#include "support/screenshot.h"
 
 namespace transfer_test {
 namespace {
@@ -48,10 +49,9 @@ class QtXz : public XzTest {
     return QPoint(qt::to_pixels_x(r.x - pane.x_offset() + 60), qt::to_pixels_y(y));
   }
   void save_screenshot(const rt::Window& window, const std::string& name) {
-    QDir().mkpath(QStringLiteral(FTPW_SCREENSHOT_DIR));
     const QString path = QStringLiteral(FTPW_SCREENSHOT_DIR "/%1.png").arg(QString::fromStdString(name));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window_peer(window).grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(test_support::save_screenshot_file(window_peer(window).grab(), path)) << path.toStdString();
   }
 };
 
