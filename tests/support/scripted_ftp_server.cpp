@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -45,24 +46,32 @@ void ScriptedSession::send_raw(std::string_view bytes) {
   }
 }
 
+std::optional<std::string> ScriptedSession::buffered_line() {
+  const std::size_t nl = buffer_.find('\n');
+  if (nl == std::string::npos) return std::nullopt;
+  std::string line = buffer_.substr(0, nl);
+  buffer_.erase(0, nl + 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::lock_guard lock(server_.mutex_);
+  server_.commands_.push_back(line);
+  return line;
+}
+
+bool ScriptedSession::receive(std::chrono::milliseconds limit) {
+  if (!readable(fd_, limit)) return true;
+  char chunk[4096];
+  const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+  if (n <= 0) return false;
+  buffer_.append(chunk, static_cast<std::size_t>(n));
+  return true;
+}
+
 std::optional<std::string> ScriptedSession::command(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    const std::size_t nl = buffer_.find('\n');
-    if (nl != std::string::npos) {
-      std::string line = buffer_.substr(0, nl);
-      buffer_.erase(0, nl + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::lock_guard lock(server_.mutex_);
-      server_.commands_.push_back(line);
-      return line;
-    }
+    if (auto line = buffered_line()) return line;
     if (server_.stopping_ || std::chrono::steady_clock::now() >= end) return std::nullopt;
-    if (!readable(fd_, 50ms)) continue;
-    char chunk[4096];
-    const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
-    if (n <= 0) return std::nullopt;
-    buffer_.append(chunk, static_cast<std::size_t>(n));
+    if (!receive(50ms)) return std::nullopt;
   }
 }
 
@@ -103,33 +112,52 @@ void ScriptedSession::stay_silent(std::chrono::milliseconds limit) {
   }
 }
 
+void ScriptedSession::repeat_reply(std::string_view text, std::chrono::milliseconds interval,
+                                   std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!server_.stopping_ && std::chrono::steady_clock::now() < end) {
+    reply(text);
+    const auto next = std::chrono::steady_clock::now() + interval;
+    while (std::chrono::steady_clock::now() < next) {
+      if (!receive(std::min<std::chrono::milliseconds>(interval, 50ms))) return;
+      while (buffered_line()) {
+      }
+    }
+  }
+}
+
 void ScriptedSession::expect_port() {
   auto line = command();
   if (!line) return fail("expected PORT or EPRT, got nothing");
-  if (line->rfind("PORT ", 0) == 0) {
+  answer_port(*line);
+}
+
+void ScriptedSession::answer_port(const std::string& line) {
+  if (line.rfind("PORT ", 0) == 0) {
     unsigned h[4], p[2];
-    if (std::sscanf(line->c_str() + 5, "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6) {
-      return fail("bad " + *line);
+    if (std::sscanf(line.c_str() + 5, "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6) {
+      return fail("bad " + line);
     }
     port_host_ = std::to_string(h[0]) + "." + std::to_string(h[1]) + "." + std::to_string(h[2]) + "." +
                  std::to_string(h[3]);
     port_port_ = static_cast<uint16_t>(p[0] * 256 + p[1]);
-  } else if (line->rfind("EPRT ", 0) == 0) {
+  } else if (line.rfind("EPRT ", 0) == 0) {
     // EPRT |af|host|port|
-    const std::string arg = line->substr(5);
+    const std::string arg = line.substr(5);
     const char d = arg.empty() ? '|' : arg[0];
     const std::size_t a = arg.find(d, 1), b = arg.find(d, a + 1), c = arg.find(d, b + 1);
-    if (a == std::string::npos || b == std::string::npos || c == std::string::npos) return fail("bad " + *line);
+    if (a == std::string::npos || b == std::string::npos || c == std::string::npos) return fail("bad " + line);
     port_host_ = arg.substr(a + 1, b - a - 1);
     port_port_ = static_cast<uint16_t>(std::stoi(arg.substr(b + 1, c - b - 1)));
   } else {
-    return fail("expected PORT or EPRT, got " + *line);
+    return fail("expected PORT or EPRT, got " + line);
   }
   reply("200 PORT ok");
 }
 
-int ScriptedSession::connect_data(const std::string& from_host) {
+int ScriptedSession::connect_data(const std::string& from_host, int receive_buffer) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receive_buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   sockaddr_in from = ipv4(from_host, 0);
   sockaddr_in to = ipv4(port_host_, port_port_);
   if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||

@@ -43,12 +43,20 @@ class ScriptedSession {
   void login(const std::vector<std::string>& features = {});
   // Waits (without answering) until the client goes away or the limit passes.
   void stay_silent(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Sends the reply `text` every `interval` until the client goes away or
+  // the limit passes; the commands that arrive meanwhile are logged.
+  void repeat_reply(std::string_view text, std::chrono::milliseconds interval,
+                    std::chrono::milliseconds limit = std::chrono::seconds(20));
 
   // Active mode: reads PORT/EPRT, answers 200, remembers the address.
   void expect_port();
+  // The same for a PORT/EPRT line already read.
+  void answer_port(const std::string& line);
   // Connects to the address of the last PORT/EPRT from a local source
-  // address (127.0.0.2 plays a foreign host); -1 on failure.
-  int connect_data(const std::string& from_host = "127.0.0.1");
+  // address (127.0.0.2 plays a foreign host); -1 on failure. A receive
+  // buffer size (bytes, 0 for the system's) set before connecting keeps
+  // the window that small, as a slow line does.
+  int connect_data(const std::string& from_host = "127.0.0.1", int receive_buffer = 0);
   // Passive mode: a listening socket on 127.0.0.1; its port.
   uint16_t listen_passive();
   int accept_passive(std::chrono::milliseconds limit = std::chrono::seconds(5));
@@ -62,6 +70,10 @@ class ScriptedSession {
  private:
   friend class ScriptedFtpServer;
   ScriptedSession(ScriptedFtpServer& server, int fd) : server_(server), fd_(fd) {}
+  // The next whole line received so far, logged; nullopt when none is whole.
+  std::optional<std::string> buffered_line();
+  // Receives what the client sent within `limit`; false when it went away.
+  bool receive(std::chrono::milliseconds limit);
 
   ScriptedFtpServer& server_;
   int fd_;

@@ -56,8 +56,11 @@ Status ControlChannel::send(std::string_view command, bool secret) {
 Result<Reply> ControlChannel::read_reply() { return read_reply(reply_timeout_); }
 
 Result<Reply> ControlChannel::read_reply(std::chrono::milliseconds timeout) {
+  return read_reply(deadline_after(timeout));
+}
+
+Result<Reply> ControlChannel::read_reply(Deadline deadline) {
   if (broken_) return error_of(Error::connection_lost);
-  const Deadline deadline = deadline_after(timeout);
   char buffer[4096];
   for (;;) {
     if (!pending_.empty()) {
@@ -82,6 +85,20 @@ Result<Reply> ControlChannel::read_reply(std::chrono::milliseconds timeout) {
     }
     pending_.append(buffer, r.bytes);
   }
+}
+
+Result<Reply> ControlChannel::read_final_reply(Deadline deadline) {
+  auto reply = read_reply(deadline);
+  while (reply && reply->kind() == 1) {
+    // Replies that are already here are read without waiting, so a server
+    // sending them faster than they are read is stopped by the clock.
+    if (Clock::now() >= deadline) {
+      fail();
+      return error_of(Error::timeout);
+    }
+    reply = read_reply(deadline);
+  }
+  return reply;
 }
 
 Result<Reply> ControlChannel::command(std::string_view command, bool secret) {

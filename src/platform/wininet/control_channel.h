@@ -28,12 +28,19 @@ class ControlChannel {
   // protocol_error).
   Result<Reply> read_reply();
   Result<Reply> read_reply(std::chrono::milliseconds timeout);
+  Result<Reply> read_reply(Deadline deadline);
+  // The first reply that is not preliminary (1xx), by `deadline`: however
+  // many preliminary replies come first, they do not make the wait longer.
+  Result<Reply> read_final_reply(Deadline deadline);
   // send() then read_reply().
   Result<Reply> command(std::string_view command, bool secret = false);
 
   // While set, the text is masked in every logged line, sent or received.
   void set_secret(std::string secret) { secret_ = std::move(secret); }
 
+  std::chrono::milliseconds reply_timeout() const { return reply_timeout_; }
+  // Bytes of a reply have arrived that no read has taken yet.
+  bool reply_arrived() const { return !pending_.empty(); }
   bool broken() const { return broken_; }
   void close();
   int fd() const { return socket_.fd(); }

@@ -39,6 +39,7 @@ DataOpening DataChannel::open(const std::string& command) {
 }
 
 bool DataChannel::send_transfer_command(const std::string& command, DataOpening& opening) {
+  opening.progress = ProgressDeadline(control_.reply_timeout());
   auto reply = control_.command(command);
   if (!reply) {
     opening.outcome = DataOpening::Outcome::failed;
@@ -68,7 +69,7 @@ DataOpening DataChannel::open_active(const std::string& command) {
     return opening;
   }
   if (!send_transfer_command(command, opening)) return opening;
-  Socket data = accept_from(listener.fd(), *control_.peer(), deadline_after(settings_.data_timeout), r);
+  Socket data = accept_from(listener.fd(), *control_.peer(), opening.progress.within(settings_.data_timeout), r);
   if (!data.valid()) {
     opening.error = connection_not_made(r);
     opening.final_reply_due = true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/wininet/control_channel.h"
+#include "platform/wininet/progress_deadline.h"
 #include "platform/wininet/result.h"
 #include "platform/wininet/socket.h"
 
@@ -36,6 +37,9 @@ struct DataOpening {
   // The server accepted the command (1xx) but no data connection came about:
   // its final reply is still due on the control connection.
   bool final_reply_due = false;
+  // Started when the command was sent; bounds every later wait of the
+  // command up to its final reply.
+  ProgressDeadline progress;
 };
 
 class DataChannel {

@@ -1,5 +1,6 @@
 #include "platform/wininet/ftp_connection.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,9 +62,9 @@ Result<std::unique_ptr<FtpConnection>> FtpConnection::open(const ConnectRequest&
 }
 
 Status FtpConnection::login(const ConnectRequest& request) {
-  // Greeting; 120 means "ready in a while", the 220 follows.
-  auto reply = control_->read_reply();
-  while (reply && reply->code == 120) reply = control_->read_reply();
+  // Greeting; 120 means "ready in a while", the 220 follows, within the
+  // reply time-out however often the server says it.
+  auto reply = control_->read_final_reply(deadline_after(options_.reply_timeout));
   if (!reply) return reply.error();
   if (reply->code != 220) return error_with_reply(Error::cannot_connect, *reply);
 
@@ -151,17 +152,15 @@ Status FtpConnection::set_type(bool ascii) {
   return {};
 }
 
-Status FtpConnection::final_reply() {
-  auto reply = control_->read_reply();
-  while (reply && reply->kind() == 1) reply = control_->read_reply();
+Status FtpConnection::final_reply(const ProgressDeadline& progress) {
+  auto reply = control_->read_final_reply(progress.at());
   if (!reply) return reply.error();
   if (reply->kind() != 2) return error_with_reply(Error::server_refused, *reply);
   return {};
 }
 
-void FtpConnection::drain_after_failure() {
-  auto reply = control_->read_reply();
-  while (reply && reply->kind() == 1) reply = control_->read_reply();
+void FtpConnection::drain_after_failure(const ProgressDeadline& progress) {
+  (void)control_->read_final_reply(progress.at());
 }
 
 Result<std::shared_ptr<ListingTransfer>> FtpConnection::list(std::string_view mask) {
@@ -174,7 +173,7 @@ Result<std::shared_ptr<ListingTransfer>> FtpConnection::list(std::string_view ma
     return list(mask);
   }
   if (opening.outcome != DataOpening::Outcome::open && opening.outcome != DataOpening::Outcome::no_data) {
-    if (opening.final_reply_due) drain_after_failure();
+    if (opening.final_reply_due) drain_after_failure(opening.progress);
     return opening.error;
   }
   auto listing = std::make_shared<ListingTransfer>(std::move(opening.socket),
@@ -185,15 +184,26 @@ Result<std::shared_ptr<ListingTransfer>> FtpConnection::list(std::string_view ma
     return listing;
   }
   listing_ = listing;
-  read_listing(*listing, 0);
+  listing_progress_ = opening.progress;
+  read_listing_until(*listing, 0);
   return listing;
 }
 
+// The caller's own time between two reads is not the server's silence:
+// each read the caller asks for starts with a full reply time-out.
 void FtpConnection::read_listing(ListingTransfer& listing, std::size_t count) {
+  if (listing_.get() != &listing) return;
+  listing_progress_.progressed();
+  read_listing_until(listing, count);
+}
+
+void FtpConnection::read_listing_until(ListingTransfer& listing, std::size_t count) {
   while (listing_.get() == &listing && listing.entries().size() <= count) read_listing_piece();
 }
 
 void FtpConnection::complete_listing() {
+  if (!listing_) return;
+  listing_progress_.progressed();
   while (listing_) read_listing_piece();
 }
 
@@ -204,14 +214,15 @@ void FtpConnection::read_listing_piece() {
   auto break_off = [&](ErrorInfo cause) {
     listing_.reset();
     listing->end_with(std::move(cause));
-    drain_after_failure();
+    drain_after_failure(listing_progress_);
   };
   char buffer[64 * 1024];
-  const IoResult r = receive_some(listing->data_fd(), buffer, sizeof buffer, deadline_after(options_.data_timeout));
+  const IoResult r = receive_some(listing->data_fd(), buffer, sizeof buffer,
+                                  listing_progress_.within(options_.data_timeout));
   if (r.status == IoStatus::closed) {
     listing_.reset();
     listing->end_with(error_of(Error::no_more_files));
-    if (Status done = final_reply(); !done) {
+    if (Status done = final_reply(listing_progress_); !done) {
       listing->end_with(done.error());
     } else if (!listing->finish()) {  // only now is the last line known to be whole
       listing->end_with(error_of(Error::out_of_memory, ENOMEM));
@@ -219,6 +230,7 @@ void FtpConnection::read_listing_piece() {
     return;
   }
   if (!r.ok()) return break_off(connection_broke(r));
+  listing_progress_.progressed();
   if (!listing->feed(std::string_view(buffer, r.bytes))) return break_off(error_of(Error::out_of_memory, ENOMEM));
   wait::serve();
 }
@@ -227,13 +239,15 @@ void FtpConnection::abandon_listing(ListingTransfer& listing) {
   if (listing_.get() != &listing) return;
   listing_.reset();
   listing.end_with(error_of(Error::invalid_handle));  // its search was closed
-  drain_after_failure();
+  // Closing it is ours: the server's answer to that has a reply time-out of its own.
+  drain_after_failure(ProgressDeadline(options_.reply_timeout));
 }
 
-Result<Socket> FtpConnection::open_transfer(const std::string& command) {
+Result<Socket> FtpConnection::open_transfer(const std::string& command, ProgressDeadline& progress) {
   DataOpening opening = data_.open(command);
+  progress = opening.progress;
   if (opening.outcome == DataOpening::Outcome::open) return std::move(opening.socket);
-  if (opening.final_reply_due) drain_after_failure();
+  if (opening.final_reply_due) drain_after_failure(progress);
   // A server that answered the command as done at once sent nothing to transfer.
   if (opening.outcome == DataOpening::Outcome::no_data) return error_of(Error::protocol_error);
   return opening.error;
@@ -250,22 +264,25 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
   if (!target) return target.error();
   if (Status typed = set_type(ascii); !typed) return typed;
 
-  auto opened = open_transfer("RETR " + *name);
+  ProgressDeadline progress;
+  auto opened = open_transfer("RETR " + *name, progress);
   if (!opened) return opened.error();
   Socket& data = *opened;
   // Ends a transfer that failed on the data connection or on our side.
   auto abandon = [&](Status cause) {
     data.reset();
-    drain_after_failure();
+    drain_after_failure(progress);
     return cause;
   };
   std::string buffer(kBufferSize, '\0');
   std::string converted;
   AsciiDecoder decoder;
   for (;;) {
-    const IoResult r = receive_some(data.fd(), buffer.data(), buffer.size(), deadline_after(options_.data_timeout));
+    const IoResult r =
+        receive_some(data.fd(), buffer.data(), buffer.size(), progress.within(options_.data_timeout));
     if (r.status == IoStatus::closed) break;
     if (!r.ok()) return abandon(connection_broke(r));
+    progress.progressed();
     const std::string_view piece(buffer.data(), r.bytes);
     if (ascii) {
       converted.clear();
@@ -280,7 +297,7 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
     decoder.finish(converted);
     if (Status written = target->write(converted); !written) return abandon(written);
   }
-  if (Status done = final_reply(); !done) return done;
+  if (Status done = final_reply(progress); !done) return done;
   return target->commit();
 }
 
@@ -295,8 +312,10 @@ namespace {
 // means a server hanging up can never raise SIGPIPE.
 constexpr std::size_t kUploadBuffer = 64 * 1024;
 
-IoResult send_file(int socket_fd, const UploadSource& source, bool ascii, std::chrono::milliseconds inactivity,
-                   bool& read_failed) {
+// Each piece the socket takes is progress; a stall ends at the earlier of
+// `stall_limit` and the command's deadline.
+IoResult send_file(int socket_fd, const UploadSource& source, bool ascii, ProgressDeadline& progress,
+                   std::chrono::milliseconds stall_limit, bool& read_failed) {
   std::string buffer(kUploadBuffer, '\0');
   std::string converted;
   AsciiEncoder encoder;
@@ -314,13 +333,50 @@ IoResult send_file(int socket_fd, const UploadSource& source, bool ascii, std::c
       encoder.convert(piece, converted);
       piece = converted;
     }
-    const IoResult r = send_all(socket_fd, piece, inactivity);
-    if (!r.ok()) return r;
+    while (!piece.empty()) {
+      const IoResult r = send_some(socket_fd, piece, progress.within(stall_limit));
+      if (!r.ok()) return r;
+      piece.remove_prefix(r.bytes);
+      progress.progressed();
+    }
     wait::serve();
   }
 }
 
+// How often an upload's queued bytes are looked at while they drain.
+constexpr std::chrono::milliseconds kQueueCheck{100};
+
 }  // namespace
+
+Status FtpConnection::final_reply_of_upload(int data_fd, ProgressDeadline& progress) {
+  std::optional<std::size_t> queued = unacknowledged_bytes(data_fd);
+  Deadline stall_by = progress.within(options_.data_timeout);
+  while (queued && *queued > 0) {
+    // A reply while bytes are still queued: the server ends the transfer
+    // early, or says it is still at work (which is no progress).
+    const IoResult w = control_->reply_arrived()
+                           ? IoResult{}
+                           : wait_ready(control_->fd(), POLLIN, std::min(stall_by, deadline_after(kQueueCheck)));
+    if (w.ok()) {
+      auto reply = control_->read_reply(progress.at());
+      if (!reply) return reply.error();
+      if (reply->kind() == 2) return {};
+      if (reply->kind() != 1) return error_with_reply(Error::server_refused, *reply);
+    } else if (w.status != IoStatus::timeout) {
+      return connection_broke(w);
+    }
+    const std::optional<std::size_t> now_queued = unacknowledged_bytes(data_fd);
+    if (now_queued && *now_queued < *queued) {
+      progress.progressed();
+      stall_by = progress.within(options_.data_timeout);
+    } else if (Clock::now() >= stall_by) {
+      drain_after_failure(progress);
+      return error_of(Error::timeout);
+    }
+    queued = now_queued;
+  }
+  return final_reply(progress);
+}
 
 Status FtpConnection::put_file(const std::string& local_path, std::string_view remote, bool ascii) {
   complete_listing();
@@ -330,23 +386,28 @@ Status FtpConnection::put_file(const std::string& local_path, std::string_view r
   if (!source) return source.error();
   if (Status typed = set_type(ascii); !typed) return typed;
 
-  auto opened = open_transfer("STOR " + *name);
+  ProgressDeadline progress;
+  auto opened = open_transfer("STOR " + *name, progress);
   if (!opened) return opened.error();
   Socket& data = *opened;
-  bool read_failed = false;
-  const IoResult r = send_file(data.fd(), *source, ascii, options_.data_timeout, read_failed);
-  if (!r.ok()) {
-    const ErrorInfo cause = read_failed ? error_of(Error::local_file_error, r.error) : connection_broke(r);
-    // Closing without a clean end tells the server the file is incomplete.
+  // Closing without a clean end tells the server the file is incomplete.
+  auto close_unfinished = [&] {
     linger no_linger{1, 0};
     setsockopt(data.fd(), SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger);
     data.reset();
-    drain_after_failure();
-    return cause;
+  };
+  bool read_failed = false;
+  const IoResult r = send_file(data.fd(), *source, ascii, progress, options_.data_timeout, read_failed);
+  if (!r.ok()) {
+    close_unfinished();
+    drain_after_failure(progress);
+    return read_failed ? error_of(Error::local_file_error, r.error) : connection_broke(r);
   }
   ::shutdown(data.fd(), SHUT_WR);
+  Status done = final_reply_of_upload(data.fd(), progress);
+  if (!done && unacknowledged_bytes(data.fd()).value_or(0) > 0) close_unfinished();
   data.reset();
-  return final_reply();
+  return done;
 }
 
 void FtpConnection::quit() {

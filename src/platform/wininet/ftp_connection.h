@@ -15,6 +15,7 @@
 #include "platform/wininet/data_channel.h"
 #include "platform/wininet/listing_transfer.h"
 #include "platform/wininet/name_codec.h"
+#include "platform/wininet/progress_deadline.h"
 #include "platform/wininet/result.h"
 #include "platform/wininet/wininet.h"
 
@@ -73,13 +74,21 @@ class FtpConnection {
   Status set_type(bool ascii);
   // Sends a transfer command (RETR, STOR) and gives its data connection, or
   // why none came about, with the server's final reply read when one is due.
-  Result<Socket> open_transfer(const std::string& command);
+  // `progress` bounds the command's waits from then on.
+  Result<Socket> open_transfer(const std::string& command, ProgressDeadline& progress);
   // Reads the reply that ends a transfer; success for 2xx.
-  Status final_reply();
-  // After a transfer that went wrong on our side: wait for the server's
-  // reply so the next command is not answered by it. What this wait meets
-  // is not reported: the failure that led here is.
-  void drain_after_failure();
+  Status final_reply(const ProgressDeadline& progress);
+  // The final reply of an upload whose last bytes were handed over: on a
+  // slow line the server may still be taking the queued ones long after,
+  // and each byte it takes is progress.
+  Status final_reply_of_upload(int data_fd, ProgressDeadline& progress);
+  // After a transfer that went wrong: wait for the server's reply so the
+  // next command is not answered by it. What this wait meets is not
+  // reported: the failure that led here is.
+  void drain_after_failure(const ProgressDeadline& progress);
+  // Reads the open listing until it holds more than `count` entries or it
+  // ended; the waits run on from the listing's last progress.
+  void read_listing_until(ListingTransfer& listing, std::size_t count);
   // One piece of the open listing, or its end: the final reply after the
   // data connection closed, else the break.
   void read_listing_piece();
@@ -93,6 +102,7 @@ class FtpConnection {
   enum class Type { unknown, ascii, binary } type_ = Type::unknown;
   bool mlsd_works_ = true;
   std::shared_ptr<ListingTransfer> listing_;  // the listing whose data connection is open
+  ProgressDeadline listing_progress_;          // and how long it may still wait
 };
 
 }  // namespace platform::wininet

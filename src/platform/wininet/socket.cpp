@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,6 +178,27 @@ IoResult receive_some(int fd, char* buffer, std::size_t capacity, Deadline deadl
     }
     return failure(errno);
   }
+}
+
+IoResult send_some(int fd, std::string_view data, Deadline deadline) {
+  for (;;) {
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n >= 0) return IoResult{IoStatus::ok, 0, static_cast<std::size_t>(n)};
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      IoResult w = wait_ready(fd, POLLOUT, deadline);
+      if (!w.ok()) return w;
+      continue;
+    }
+    if (errno == EPIPE || errno == ECONNRESET) return IoResult{IoStatus::closed, errno, 0};
+    return failure(errno);
+  }
+}
+
+std::optional<std::size_t> unacknowledged_bytes(int fd) {
+  int queued = 0;
+  if (::ioctl(fd, SIOCOUTQ, &queued) != 0 || queued < 0) return std::nullopt;
+  return static_cast<std::size_t>(queued);
 }
 
 Socket listen_on(const Endpoint& local, IoResult& result) {

@@ -68,6 +68,12 @@ Socket connect_to(const Endpoint& to, Deadline deadline, IoResult& result);
 IoResult send_all(int fd, std::string_view data, std::chrono::milliseconds inactivity);
 // Receives what is there (at least one byte), IoStatus::closed at a clean end.
 IoResult receive_some(int fd, char* buffer, std::size_t capacity, Deadline deadline);
+// Sends what the socket takes (at least one byte); IoStatus::closed when
+// the peer has gone.
+IoResult send_some(int fd, std::string_view data, Deadline deadline);
+// The bytes sent on fd that the peer has not yet acknowledged; nullopt when
+// the system cannot tell.
+std::optional<std::size_t> unacknowledged_bytes(int fd);
 
 // A listening socket on the address of `local` and a port of the system's choice.
 Socket listen_on(const Endpoint& local, IoResult& result);

@@ -39,8 +39,11 @@ inline constexpr uint32_t kAttributeNormal = 128;
 // server; tests shorten the time-outs.
 struct Options {
   std::chrono::milliseconds connect_timeout{15'000};  // TCP connect, control and data
-  std::chrono::milliseconds reply_timeout{30'000};    // each server reply, whole
-  std::chrono::milliseconds data_timeout{30'000};     // data connection set-up and every stall
+  // From a command to its final reply, the longest wait without progress
+  // (data moving); a preliminary reply (1xx) is no progress. The greeting too.
+  std::chrono::milliseconds reply_timeout{30'000};
+  // Data connection set-up and every stall, within the reply time-out.
+  std::chrono::milliseconds data_timeout{30'000};
   bool passive = false;    // data connections in passive mode (also kFlagPassive)
   std::string code_page;   // server names; empty: UTF-8 when FEAT offers it, else GB18030
   bool use_mlsd = true;    // list with MLSD when FEAT offers it, else LIST
