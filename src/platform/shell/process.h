@@ -15,8 +15,9 @@ namespace platform::shell::detail {
 std::optional<std::string> find_program(const std::string& name);
 
 // Runs a program to its end and gives what it wrote to standard output,
-// or nullopt when it could not start, failed, or ran past the time limit
-// (it is then killed).
+// or nullopt when it could not start, failed, or did not end within the
+// time limit, output and exit together (it is then killed, with whatever it
+// started).
 std::optional<std::string> run_for_output(const std::string& program, const std::vector<std::string>& arguments,
                                           std::chrono::milliseconds limit);
 
