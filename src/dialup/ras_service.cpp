@@ -1,5 +1,6 @@
 #include "dialup/ras_service.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/runtime/event_sources.h"
@@ -18,6 +19,12 @@ Service& service() {
   return *instance;
 }
 
+// Run by exit(): the layer itself is never destroyed then, since that would
+// hang up the connections that are meant to outlive the program.
+void finish_hang_ups_at_exit() {
+  if (const std::unique_ptr<platform::ras::Ras>& ras = service().ras) ras->finish_hang_ups();
+}
+
 }  // namespace
 
 platform::ras::Options ras_options_from_settings() {
@@ -31,6 +38,8 @@ platform::ras::Options ras_options_from_settings() {
 platform::ras::Ras& ras_service() {
   Service& s = service();
   if (!s.ras) {
+    static const bool registered = std::atexit(finish_hang_ups_at_exit) == 0;
+    (void)registered;
     s.ras = std::make_unique<platform::ras::Ras>(ras_options_from_settings());
     platform::ras::Ras* ras = s.ras.get();
     s.source = platform::runtime::event_sources().add([ras] { ras->poll(); }, ras->wait_fd());

@@ -2,7 +2,11 @@
 // hang-up, an error part-way, a code above 721, no such entry, a number
 // with more than dialling characters, hang-up while dialing, the automatic
 // hang-up, and the animation on the fake clock.
+#include <signal.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 
 #include "dialup/ras_service.h"
 #include "dialup_fixture.h"
@@ -126,19 +130,47 @@ TEST_F(Dialing, AuthenticationErrorPartWayHangsUpAndReports) {
   EXPECT_EQ(w.inv_ras->of_getstatus(), 601) << "hung up: the connection is forgotten";
 }
 
-TEST_F(Dialing, CodeAbove721OnlyChangesTheStatusLine) {
-  // pppd ends with a status it does not document: 1000 + 42.
+TEST_F(Dialing, AnExitStatusWithoutAnEntryEndsInABoxAndIdle) {
+  // pppd ends with a status its manual does not list: an unknown error.
   peer("isp", "say Serial connection established.\nexit 42\n");
   auto& w = open_dialog();
-  ASSERT_TRUE(w.cb_dial.click()) << "the error in the status ends the wait";
+  ASSERT_TRUE(w.cb_dial.click());
   ASSERT_FALSE(handled_.empty());
-  EXPECT_EQ(handled_.back().error, 1042);
-  EXPECT_EQ(w.st_status.text(), "设备已经连接!");
-  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
-  expect_dialing_look(w);
-  EXPECT_EQ(w.inv_ras->of_getstatus(), 1042);
+  EXPECT_EQ(handled_.back().error, 635);
+  EXPECT_EQ(handled_.back().status, "准备连接") << "after the box";
+  const auto& boxes = rt::runtime().boxes.shown();
+  ASSERT_EQ(boxes.size(), 1u) << "the dial ends as a failure";
+  EXPECT_EQ(boxes[0].title, "错误");
+  EXPECT_EQ(boxes[0].text, "\n错误代码: 635。\n\n未知错误");
+  EXPECT_EQ(boxes[0].icon, rt::Icon::StopSign);
+  EXPECT_EQ(boxes[0].buttons, rt::Buttons::OK);
+  expect_idle(w);
+}
 
-  ASSERT_TRUE(w.press_key(rt::Key::F3));
+TEST_F(Dialing, CodeAbove721OnlyChangesTheStatusLine) {
+  // The layer reports none, but the dialog takes a dial-event message with
+  // such a code for a state change alone.
+  peer("isp", "say Serial connection established.\nwait\n");
+  auto& w = open_dialog();
+  bool posted = false;
+  bool looked = false;
+  DuringDial ras_reports([&] {
+    if (!posted) {
+      if (w.st_status.text() != "设备已经连接!") return false;
+      posted = rt::post_message(rt::handle(w), w.iui_rasmsg, 4, 722);
+      return false;
+    }
+    if (handled_.empty() || handled_.back().error != 722) return false;
+    EXPECT_EQ(w.st_status.text(), "所有设备已经连接!");
+    EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+    expect_dialing_look(w);
+    looked = true;
+    w.press_key(rt::Key::F3);
+    return true;
+  });
+  ASSERT_TRUE(w.cb_dial.click());
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
   expect_idle(w);
 }
 
@@ -311,6 +343,127 @@ TEST_F(Dialing, TheWaitSleepsBetweenStatusQueries) {
   EXPECT_EQ(ue_event_runs_, 1);
   EXPECT_LT(passes, 100) << "a busy wait would pass thousands of times";
   w.cb_hangup.click();
+}
+
+TEST_F(Dialing, HangUpThenDialAgainNeverRunsTwoPppd) {
+  // A pppd slow to end after its hang-up; the stand-in fails (and makes the
+  // .overlap file) if another one holds the device.
+  const fs::path device = dir_.path() / "device";
+  peer("isp", "exclusive " + device.string() + "\n" + pidfile_line() + "term-delay 800\n" + kToConnected + "wait\n");
+  auto& w = open_dialog();
+  ASSERT_TRUE(w.cb_dial.click());
+  ASSERT_EQ(ue_event_runs_, 1);
+  const pid_t first = pppd_pid();
+  ASSERT_GT(first, 0);
+  fs::remove(dir_.path() / "pppd.pid");
+
+  ASSERT_TRUE(w.press_key(rt::Key::F3));
+  rt::runtime().process_queue();  // the posted reset
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(w.press_key(rt::Key::F2)) << "dial again at once; returns once connected";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s + 1s) << "at most the grace, then the dial";
+  EXPECT_TRUE(process_gone(first)) << "the hung-up pppd had ended";
+  EXPECT_FALSE(fs::exists(dir_.path() / "device.overlap")) << "two pppd ran at once";
+  EXPECT_EQ(ue_event_runs_, 2) << "the second dial connected";
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  w.cb_hangup.click();
+}
+
+// The program's end, in a child process that ends by exit(0) as the host
+// does: a pppd that was hung up does not outlive it, even one deaf to
+// SIGTERM, and the end waits at most its grace (3 s); a dial left dialling
+// or connected by closing the dialog goes on, and the end does not wait.
+TEST_F(Dialing, TheProgramsEndFinishesHangUpsOnly) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::function<bool(dialup::qd_phone&)> person;  // after the dialog has opened
+    bool pppd_outlives;
+    std::chrono::milliseconds at_most;
+  };
+  const Case cases[] = {
+      {"hang-up, then exit at once", "ignore-term\n" + kToConnected + "wait\n",
+       [](dialup::qd_phone& w) { return w.cb_dial.click() && w.press_key(rt::Key::F3); }, false, 4500ms},
+      {"closed while connected", kToConnected + "wait\n",
+       [](dialup::qd_phone& w) {
+         if (!w.cb_dial.click()) return false;
+         rt::close(w);
+         return true;
+       },
+       true, 1500ms},
+      {"closed while dialling", "wait\n",
+       [](dialup::qd_phone& w) {
+         DuringDial closer([&] {
+           if (w.st_status.text() != "正在连接...") return false;
+           rt::close(w);
+           return true;
+         });
+         return w.cb_dial.click() && closer.done();
+       },
+       true, 1500ms},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_.path() / "pppd.pid");
+    peer("isp", pidfile_line() + c.script);
+    std::chrono::milliseconds took{};
+    const int status = run_as_program(
+        [&] {
+          auto& w = open_dialog();
+          return c.person(w) && pump_until([&] { return pppd_pid() > 0; });
+        },
+        10s, took);
+    const pid_t pid = pppd_pid();
+    const bool gone = pid > 0 && process_gone(pid);
+    if (pid > 0 && !gone) ::kill(pid, SIGKILL);  // nothing of ours runs on after the test
+    EXPECT_EQ(status, 0) << c.name;
+    ASSERT_GT(pid, 0) << c.name;
+    EXPECT_EQ(!gone, c.pppd_outlives) << c.name;
+    EXPECT_LT(took, c.at_most) << c.name;
+  }
+}
+
+TEST_F(Dialing, ClosedBeforePppdReadsItsOptionsLeavesNoPasswordOnDisk) {
+  const fs::path tmp = dir_.path() / "tmp";
+  fs::create_directories(tmp);
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> previous = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string password = "Secret4711";
+  phone_dat({"ConnectionName=isp", "Phone=555-1234", "User=dialer", "Pass=" + password, "AlwaysDial=1"});
+  // The stand-in takes its time over its options, and then leaves a pid file.
+  peer("isp", "options-delay 500\nexpect-password " + password + "\n" + pidfile_line() + "exit 0\n");
+  std::chrono::milliseconds took{};
+  const int status = run_as_program(
+      [&] {
+        auto& w = open_dialog();
+        DuringDial closer([&] {
+          if (w.st_status.text() != "正在打开端口...") return false;
+          rt::close(w);
+          return true;
+        });
+        return w.cb_dial.click() && closer.done();
+      },
+      10s, took);
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(took, 1500ms) << "gone before pppd read its options";
+  // The stand-in reads its options after the program has gone.
+  pump_until([&] { return pppd_pid() > 0; }, 3000ms);
+  if (previous) {
+    ::setenv("TMPDIR", previous->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+
+  EXPECT_TRUE(fs::is_empty(tmp)) << "a file was left in TMPDIR";
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+    // Phone.Dat is where the person keeps it; the stand-in's script names it.
+    if (!entry.is_regular_file() || entry.path() == dir_.path() / "Phone.Dat" || entry.path() == peers_ / "isp") {
+      continue;
+    }
+    EXPECT_EQ(test_support::read_file(entry.path()).find(password), std::string::npos)
+        << entry.path() << " holds the password";
+  }
+  EXPECT_GT(pppd_pid(), 0) << "pppd got the password, through a pipe";
 }
 
 // The service on its own, with a plain window as its dialog.

@@ -1,7 +1,13 @@
 #include "dialup_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "dialup/open_phone_dialog.h"
 #include "dialup/ras_service.h"
@@ -73,6 +79,29 @@ void DialupTest::record_events(dialup::qd_phone& w) {
     if (static_cast<uint16_t>(m.number) == w.iui_rasmsg) handled_.push_back({m.word_parm, m.long_parm, w.st_status.text()});
   });
   w.on("ue_event", [this] { ++ue_event_runs_; });
+}
+
+int DialupTest::run_as_program(const std::function<bool()>& program, std::chrono::milliseconds limit,
+                               std::chrono::milliseconds& took) {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) std::exit(program() ? 0 : 3);
+  if (child < 0) return -1;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      return status;
+    }
+    if (std::chrono::steady_clock::now() - start >= limit) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      took = limit;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 bool DialupTest::pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -81,6 +81,13 @@ class DialupTest : public ::testing::Test {
   }
   void record_events(dialup::qd_phone& w);
 
+  // Runs `program` in a child process that then ends as the program does,
+  // by exit(0) (exit(3) when `program` returns false). Gives the child's
+  // wait status, or -1 when it had not ended within `limit` (it is killed
+  // then); `took` is the time until it ended.
+  static int run_as_program(const std::function<bool()>& program, std::chrono::milliseconds limit,
+                            std::chrono::milliseconds& took);
+
   // Polls the runtime's loop as an idle display would until `done` holds.
   static bool pump_until(const std::function<bool()>& done,
                          std::chrono::milliseconds limit = std::chrono::milliseconds(3000));

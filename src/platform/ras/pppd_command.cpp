@@ -84,7 +84,7 @@ std::string options_file_word(std::string_view text) {
 std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standard_peers_folder,
                                         std::string_view peer_path, std::string_view user_name,
                                         std::string_view phone_number,
-                                        std::string_view options_file) {
+                                        std::string_view options_path) {
   std::vector<std::string> args;
   if (standard_peers_folder) {
     args.insert(args.end(), {"call", std::string(entry_name)});
@@ -97,7 +97,7 @@ std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standa
   if (!phone_number.empty()) {
     args.insert(args.end(), {"set", std::string(kTelephoneVariable) + "=" + std::string(phone_number)});
   }
-  if (!options_file.empty()) args.insert(args.end(), {"file", std::string(options_file)});
+  if (!options_path.empty()) args.insert(args.end(), {"file", std::string(options_path)});
   return args;
 }
 

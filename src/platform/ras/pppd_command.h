@@ -42,11 +42,12 @@ std::string options_file_word(std::string_view text);
 // The arguments after the program path. `peer_path` is handed over with
 // "call" when it lies in the standard peers folder, else with "file". The
 // user and telephone options are left out when empty. The dial's own
-// options file (the password) comes last, so nothing after it can override.
+// options (the password), read from `options_path`, come last, so nothing
+// after them can override.
 std::vector<std::string> pppd_arguments(std::string_view entry_name, bool standard_peers_folder,
                                         std::string_view peer_path, std::string_view user_name,
                                         std::string_view phone_number,
-                                        std::string_view options_file);
+                                        std::string_view options_path);
 
 // Overwrites a buffer that held a secret (in a way the compiler keeps).
 void wipe_secret(std::string& secret);

@@ -84,7 +84,7 @@ uint32_t error_for_exit_code(int exit_code) {
     case 17: return error::kPortOrDeviceError;
     case 18: return error::kDeviceNotReady;
     case 19: return error::kAuthenticationFailed;
-    default: return error::kUndocumentedExitBase + static_cast<uint32_t>(exit_code);
+    default: return error::kUnknown;
   }
 }
 

@@ -4,7 +4,7 @@
 //
 //   pppd output                               state reached
 //   (child started)                           0 OpenPort
-//   (pppd has read the dial's options file,   1 PortOpened, 2 ConnectDevice
+//   (pppd has read the dial's own options,    1 PortOpened, 2 ConnectDevice
 //    or printed "pppd 2.5.0 started by ...")    (options read; pppd opens the
 //                                               port and runs the dial script)
 //   "Serial connection established."          3 DeviceConnected
@@ -44,7 +44,7 @@
 //   17      serial loopback detected                 692 port or device error
 //   18      init script failed                       666 device not ready
 //   19      we failed to authenticate to the peer    691 authentication failed
-//   other   undocumented status N                    1000 + N
+//   other   a status pppd does not document          635 unknown error
 //   killed by SIGTERM, SIGINT or SIGHUP              631 hung up by hand
 //   killed by any other signal                       645 internal error
 //   status lost (reaped elsewhere)                   635 unknown error

@@ -3,6 +3,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,11 @@
 #include <deque>
 #include <map>
 
-#include "platform/ras/child_process.h"
-#include "platform/ras/options_file.h"
+#include "platform/process/child.h"
+#include "platform/ras/options_pipe.h"
 #include "platform/ras/pppd_command.h"
 #include "platform/ras/pppd_progress.h"
+#include "platform/wait/wait_hook.h"
 
 namespace platform::ras {
 
@@ -29,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 // How long hang_up() blocks the UI for pppd to end before leaving the rest
 // to poll(), and how long a kill is waited for.
 constexpr auto kHangUpWait = std::chrono::milliseconds(100);
-constexpr auto kKillWait = std::chrono::milliseconds(50);
+constexpr auto kKillWait = std::chrono::milliseconds(1000);
 // A "line" without a line feed is cut here, so bad output cannot grow us.
 constexpr std::size_t kMaxLine = 4096;
 // Output read per child and poll(), so one chatty child cannot starve the UI.
@@ -37,19 +39,22 @@ constexpr std::size_t kReadBudget = 64 * 1024;
 
 constexpr const char* kStandardPeersFolder = "/etc/ppp/peers";
 
+using platform::process::Child;
+
 struct Connection {
-  detail::Child child;
+  Child child;
   bool running = true;
   uint32_t state = state::kOpenPort;
   uint32_t error = 0;
   std::string partial_line;
-  detail::OptionsFile options_file;
+  detail::OptionsPipe options;
+  bool options_read = false;
   DialNotifier notifier;
 };
 
 // A hung-up pppd still ending: killed at `kill_at`, reaped by poll().
 struct Ending {
-  detail::Child child;
+  Child child;
   Clock::time_point kill_at;
   bool killed = false;
 };
@@ -64,6 +69,11 @@ bool is_regular_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int milliseconds_left(Clock::time_point until) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+  return static_cast<int>(std::max<int64_t>(0, left.count()));
+}
+
 uint32_t error_for_start_failure(int err) {
   return (err == ENOENT || err == EACCES || err == ENOEXEC || err == ENOTDIR)
              ? error::kDeviceMissing
@@ -75,23 +85,27 @@ uint32_t error_for_start_failure(int err) {
 struct Ras::Impl {
   Options options;
   int epoll_fd = -1;
-  int wake_fd = -1;  // readable while events wait for delivery
+  int wake_fd = -1;   // readable while events wait for delivery
+  int timer_fd = -1;  // readable when a hung-up pppd is due to be killed
   ConnectionHandle last_handle = 0;
   std::map<ConnectionHandle, std::unique_ptr<Connection>> connections;
   std::vector<Ending> ending;
-  std::vector<detail::Child> helpers;  // new-entry commands
+  std::vector<Child> helpers;  // new-entry commands
   std::deque<DialEvent> pending;
 
   explicit Impl(Options o) : options(std::move(o)) {
     epoll_fd = ::epoll_create1(EPOLL_CLOEXEC);
     wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    timer_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     watch(wake_fd);
+    watch(timer_fd);
   }
 
   ~Impl() {
     end_all_children();
-    if (wake_fd >= 0) ::close(wake_fd);
-    if (epoll_fd >= 0) ::close(epoll_fd);
+    for (const int fd : {wake_fd, timer_fd, epoll_fd}) {
+      if (fd >= 0) ::close(fd);
+    }
   }
 
   void watch(int fd) {
@@ -106,13 +120,13 @@ struct Ras::Impl {
     if (fd >= 0 && epoll_fd >= 0) ::epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
   }
 
-  void release(detail::Child& child) {
+  void release(Child& child) {
     unwatch(child.output_fd);
     unwatch(child.exit_fd);
-    detail::close_child_fds(child);
+    platform::process::close_fds(child);
   }
 
-  void stop_reading(detail::Child& child) {
+  void stop_reading(Child& child) {
     if (child.output_fd < 0) return;
     unwatch(child.output_fd);
     ::close(child.output_fd);
@@ -139,16 +153,17 @@ struct Ras::Impl {
     }
   }
 
-  void drop_options_file(Connection& c) {
-    unwatch(c.options_file.watch_fd());
-    c.options_file.remove();
+  // pppd has read every option and goes on to open the port and run the
+  // dial script.
+  void options_read(ConnectionHandle handle, Connection& c) {
+    if (c.options_read) return;
+    c.options_read = true;
+    c.options.release();
+    advance(handle, c, state::kConnectDevice);
   }
 
-  // pppd has read every option: the password file has done its job, and
-  // pppd goes on to open the port and run the dial script.
-  void options_read(ConnectionHandle handle, Connection& c) {
-    drop_options_file(c);
-    advance(handle, c, state::kConnectDevice);
+  void check_options(ConnectionHandle handle, Connection& c) {
+    if (!c.options_read && c.options.has_been_read()) options_read(handle, c);
   }
 
   void handle_line(ConnectionHandle handle, Connection& c, std::string_view line) {
@@ -199,7 +214,7 @@ struct Ras::Impl {
     // it failed in, as the dial-up dialog expects.
     if (c.state == state::kConnected) c.state = state::kDisconnected;
     queue(handle, c.state, c.error);
-    drop_options_file(c);
+    c.options.release();
     release(c.child);
   }
 
@@ -220,33 +235,100 @@ struct Ras::Impl {
     return delivered;
   }
 
+  // The timer rings when the first hung-up pppd is due to be killed, so
+  // the kill comes on time even while nothing else wakes the program.
+  void arm_kill_timer() {
+    if (timer_fd < 0) return;
+    uint64_t ignored = 0;
+    while (::read(timer_fd, &ignored, sizeof ignored) > 0) {
+    }
+    itimerspec when{};
+    const Clock::time_point* first = nullptr;
+    for (const Ending& e : ending) {
+      if (!e.killed && (first == nullptr || e.kill_at < *first)) first = &e.kill_at;
+    }
+    if (first != nullptr) {
+      // steady_clock is CLOCK_MONOTONIC; never 0, which would disarm.
+      const auto ns = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               first->time_since_epoch()).count());
+      when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+      when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    ::timerfd_settime(timer_fd, TFD_TIMER_ABSTIME, &when, nullptr);
+  }
+
+  // Reaps the hung-up pppds that have ended and kills those past their grace.
+  void tend_ending() {
+    int status = 0;
+    bool known = false;
+    for (auto it = ending.begin(); it != ending.end();) {
+      bool done = platform::process::reap(it->child.pid, status, known);
+      if (!done && !it->killed && Clock::now() >= it->kill_at) {
+        platform::process::kill_group(it->child);  // the whole group: chat goes too
+        it->killed = true;
+        done = platform::process::wait(it->child, std::chrono::milliseconds(50), status, known);
+      }
+      if (done) {
+        release(it->child);
+        it = ending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    arm_kill_timer();
+  }
+
+  // Waits until every hung-up pppd has ended: each gets the rest of its
+  // grace, then it is killed. With `serve_display` the windows are drawn
+  // meanwhile.
+  void finish_ending(bool serve_display) {
+    int status = 0;
+    bool known = false;
+    for (Ending& e : ending) {
+      bool done = false;
+      while (!e.killed && !done) {
+        const int left = milliseconds_left(e.kill_at);
+        const auto slice = serve_display ? platform::wait::next_slice(std::chrono::milliseconds(left))
+                                         : std::chrono::milliseconds(left);
+        done = platform::process::wait(e.child, slice, status, known);
+        if (done || left == 0) break;
+        if (serve_display) platform::wait::serve();
+      }
+      if (!done) {
+        platform::process::kill_group(e.child);
+        e.killed = true;
+        done = platform::process::wait(e.child, kKillWait, status, known);
+      }
+      if (done) e.child.pid = -1;
+    }
+    for (auto it = ending.begin(); it != ending.end();) {
+      if (it->child.pid == -1) {
+        release(it->child);
+        it = ending.erase(it);
+      } else {
+        ++it;  // one that even a kill does not end: poll() keeps trying
+      }
+    }
+    arm_kill_timer();
+  }
+
   void end_all_children() {
-    std::vector<detail::Child> children;
     for (auto& [handle, c] : connections) {
       if (!c->running) continue;
       ::kill(c->child.pid, SIGTERM);
-      children.push_back(c->child);
+      stop_reading(c->child);
+      ending.push_back(Ending{c->child, Clock::now() + options.hang_up_grace, false});
       c->child = {};
     }
-    connections.clear();  // removes the options files
-    for (Ending& e : ending) children.push_back(e.child);
+    connections.clear();
+    finish_ending(/*serve_display=*/false);
+    for (Ending& e : ending) release(e.child);
     ending.clear();
-    const Clock::time_point deadline = Clock::now() + options.hang_up_grace;
-    for (detail::Child& child : children) {
-      int status = 0;
-      bool known = false;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (!detail::wait_child(child, std::max(left, std::chrono::milliseconds(0)), status, known)) {
-        ::kill(-child.pid, SIGKILL);
-        detail::wait_child(child, std::chrono::milliseconds(1000), status, known);
-      }
-      release(child);
-    }
     // A new-entry tool is the person's: left running, reaped if done.
-    for (detail::Child& helper : helpers) {
+    for (Child& helper : helpers) {
       int status = 0;
       bool known = false;
-      detail::reap_child(helper.pid, status, known);
+      platform::process::reap(helper.pid, status, known);
       release(helper);
     }
     helpers.clear();
@@ -275,24 +357,30 @@ DialResult Ras::dial(std::string_view entry_name, std::string_view phone_number,
 
   if (::access(d.options.pppd_path.c_str(), X_OK) != 0) return {error::kDeviceMissing, 0};
 
+  // One device, one pppd: a hung-up one still ending goes first.
+  d.finish_ending(/*serve_display=*/true);
+
   auto c = std::make_unique<Connection>();
   std::string secret = detail::fit_field(password, detail::kPasswordWidth);
-  const bool made = c->options_file.create(d.options.temp_folder, secret);
+  const bool made = c->options.create(secret);
   detail::wipe_secret(secret);
   if (!made) return {error::kInternal, 0};
 
   std::vector<std::string> argv{d.options.pppd_path};
-  for (std::string& a : detail::pppd_arguments(entry, folder == kStandardPeersFolder, peer_path,
-                                               user, number, c->options_file.path())) {
+  for (std::string& a : detail::pppd_arguments(entry, folder == kStandardPeersFolder, peer_path, user, number,
+                                               detail::kOptionsPath)) {
     argv.push_back(std::move(a));
   }
-  const int rc = detail::start_child(argv, /*capture_output=*/true, c->child);
+  platform::process::StartOptions how;
+  how.capture = platform::process::StartOptions::Output::StandardOutputAndError;
+  how.inherit = {c->options.read_fd()};
+  static_assert(detail::kOptionsDescriptor == 3, "the first descriptor a child inherits");
+  const int rc = platform::process::start(argv, how, c->child);
   if (rc != 0) return {error_for_start_failure(rc), 0};
 
   const ConnectionHandle handle = d.new_handle();
   d.watch(c->child.output_fd);
   d.watch(c->child.exit_fd);
-  d.watch(c->options_file.watch_fd());
   c->notifier = std::move(notifier);
   d.connections.emplace(handle, std::move(c));
   d.queue(handle, state::kOpenPort, error::kNone);
@@ -311,26 +399,29 @@ uint32_t Ras::hang_up(ConnectionHandle connection) {
   if (it == d.connections.end()) return error::kInvalidHandle;
   std::unique_ptr<Connection> c = std::move(it->second);
   d.connections.erase(it);
-  d.drop_options_file(*c);
+  c->options.release();
   if (!c->running) return error::kNone;
 
   ::kill(c->child.pid, SIGTERM);
   d.stop_reading(c->child);
   int status = 0;
   bool known = false;
-  if (detail::wait_child(c->child, kHangUpWait, status, known)) {
+  if (platform::process::wait(c->child, kHangUpWait, status, known)) {
     d.release(c->child);
   } else {
     d.ending.push_back(Ending{c->child, Clock::now() + d.options.hang_up_grace, false});
+    d.arm_kill_timer();
   }
   return error::kNone;
 }
 
+void Ras::finish_hang_ups() { impl_->finish_ending(/*serve_display=*/false); }
+
 uint32_t Ras::create_phonebook_entry() {
   Impl& d = *impl_;
   if (d.options.new_entry_command.empty()) return error::kNone;
-  detail::Child child;
-  const int rc = detail::start_child(d.options.new_entry_command, /*capture_output=*/false, child);
+  Child child;
+  const int rc = platform::process::start(d.options.new_entry_command, {}, child);
   if (rc != 0) return error_for_start_failure(rc);
   d.watch(child.exit_fd);
   d.helpers.push_back(child);
@@ -343,33 +434,20 @@ int Ras::poll() {
   bool known = false;
   for (auto& [handle, c] : d.connections) {
     if (!c->running) continue;
-    if (c->options_file.has_been_read()) d.options_read(handle, *c);
+    d.check_options(handle, *c);
     d.read_output(handle, *c);
-    if (detail::reap_child(c->child.pid, status, known)) {
+    if (platform::process::reap(c->child.pid, status, known)) {
       // Whatever it did last, in order, before its end.
-      if (c->options_file.has_been_read()) d.options_read(handle, *c);
+      d.check_options(handle, *c);
       d.read_output(handle, *c);
       d.finish(handle, *c, known, status);
     }
   }
 
-  for (auto it = d.ending.begin(); it != d.ending.end();) {
-    bool done = detail::reap_child(it->child.pid, status, known);
-    if (!done && !it->killed && Clock::now() >= it->kill_at) {
-      ::kill(-it->child.pid, SIGKILL);  // the whole group: chat goes too
-      it->killed = true;
-      done = detail::wait_child(it->child, kKillWait, status, known);
-    }
-    if (done) {
-      d.release(it->child);
-      it = d.ending.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  d.tend_ending();
 
   for (auto it = d.helpers.begin(); it != d.helpers.end();) {
-    if (detail::reap_child(it->pid, status, known)) {
+    if (platform::process::reap(it->pid, status, known)) {
       d.release(*it);
       it = d.helpers.erase(it);
     } else {

@@ -7,9 +7,10 @@
 // dial() returns at once, and the state changes reach the notifier only from
 // inside poll(), which the runtime's message loop calls.
 //
-// The password reaches pppd only through an owner-only options file in an
-// owner-only folder, removed as soon as pppd has read it; never through a
-// command line or the environment. README.md says how to set up an entry.
+// The password reaches pppd only through a pipe it inherits (see
+// options_pipe.h); never through a command line, the environment or a file.
+// One pppd at a time: a dial waits for a hung-up pppd to end first. README.md
+// says how to set up an entry.
 //
 // Errors never throw: every call returns a code (0 = none).
 #pragma once
@@ -67,9 +68,6 @@ inline constexpr uint32_t kLineBusyOrNoAnswer = 676;
 inline constexpr uint32_t kAuthenticationFailed = 691;
 inline constexpr uint32_t kPortOrDeviceError = 692;
 inline constexpr uint32_t kCallbackNumber = 704;
-// An exit status pppd does not document comes back as this base plus the
-// status: above every code the dial-up texts know, and still readable.
-inline constexpr uint32_t kUndocumentedExitBase = 1000;
 }  // namespace error
 
 // One change of a dial's state, as the dial-event message carries it.
@@ -98,8 +96,6 @@ struct Options {
   std::string peers_folder = "/etc/ppp/peers";
   // Program and arguments run (no shell) to create a new entry; empty: none.
   std::vector<std::string> new_entry_command;
-  // Where the owner-only password file is made; empty: $TMPDIR, else /tmp.
-  std::string temp_folder;
   // How long a hung-up pppd may take to end before it is killed.
   std::chrono::milliseconds hang_up_grace{3000};
 };
@@ -122,14 +118,16 @@ class Ras {
  public:
   explicit Ras(Options options = {});
   // Hangs up every connection still running (SIGTERM, then SIGKILL after the
-  // grace) and removes every password file.
+  // grace).
   ~Ras();
   Ras(const Ras&) = delete;
   Ras& operator=(const Ras&) = delete;
 
   // Starts a dial of `entry_name` and returns at once. The texts are cut to
   // the widths of the platform's dial record (256, 128, 256 and 256 bytes of
-  // the code-page form). Fails with 623 for a missing entry or a name that
+  // the code-page form). A hung-up pppd that is still ending is waited for
+  // first, at most for the rest of its grace (then killed), the windows drawn
+  // meanwhile, so that two never run at once. Fails with 623 for a missing entry or a name that
   // could reach outside the peers folder, 621 for a telephone number with
   // anything but dialling characters, 608 when pppd cannot be run, 645 for
   // a system failure. On success the notifier gets every state change from
@@ -143,10 +141,16 @@ class Ras {
   // (or hung-up) handle gives state Disconnected with error 601.
   ConnectStatus get_connect_status(ConnectionHandle connection) const;
 
-  // Ends the connection's pppd and forgets the handle. No event follows.
-  // Waits a moment for pppd to end; a pppd that takes longer is finished by
-  // later poll() calls. 0, or 601 for an unknown or already hung-up handle.
+  // Ends the connection's pppd (SIGTERM) and forgets the handle. No event
+  // follows. Waits a moment for pppd to end; a pppd that takes longer is
+  // killed once its grace is over, by poll() (wait_fd() rings then), by the
+  // next dial or by finish_hang_ups(). 0, or 601 for an unknown or already
+  // hung-up handle.
   uint32_t hang_up(ConnectionHandle connection);
+
+  // Waits until every hung-up pppd has ended, killing each once its grace is
+  // over: at most the grace. Connections that were not hung up go on.
+  void finish_hang_ups();
 
   // Runs Options::new_entry_command in the background and returns at once:
   // 0 when it started or when there is no command, 608 when it cannot run.

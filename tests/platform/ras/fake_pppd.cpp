@@ -2,26 +2,35 @@
 // gives pppd, checks where the password came from, and plays the script that
 // its peer file holds.
 //
-// Arguments: file SCRIPT nodetach [user NAME] [set TELEPHONE=NUMBER] [file OPTIONS-FILE]
-// (the options file holds the password, if any).
+// Arguments: file SCRIPT nodetach [user NAME] [set TELEPHONE=NUMBER] [file OPTIONS]
+// (the options hold the password, if any; they must come through a pipe,
+// as /dev/fd/N, never from a file on disk).
 //
 // Script lines (a line starting with "#" is a comment):
+//   options-delay MS         read the options only MS after the start (this
+//                            line is seen before any other, wherever it is)
 //   expect-user TEXT         the user option must be TEXT (rest of the line)
 //   expect-telephone TEXT    the telephone number must be TEXT
-//   expect-password TEXT     the password file must hold TEXT
-//   expect-no-password       the options file may hold no password
+//   expect-password TEXT     the options must hold the password TEXT
+//   expect-no-password       the options may hold no password
 //   delay MS                 pause before each later "say" (default 5)
 //   say TEXT                 print TEXT as one line, as pppd logs
 //   sleep MS                 pause
 //   pidfile PATH             write our process id there
+//   exclusive PATH           hold a lock on PATH for the rest of our life; when
+//                            another stand-in holds it, make PATH.overlap and
+//                            end with status 97
 //   ignore-term              SIGTERM no longer ends us: the layer has to kill
+//   term-delay MS            take MS to end after SIGTERM, SIGINT or SIGHUP
 //   wait                     wait for SIGTERM, SIGINT or SIGHUP
 //   exit N                   end with status N (the end of the script: 0)
 //
 // Like pppd, a SIGTERM, SIGINT or SIGHUP ends us with status 5.
 // Status 98: an expectation failed. Status 99: the password was found on the
-// command line or in the environment, or its file was not owner-only.
+// command line or in the environment, or in a file on disk.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,10 +48,12 @@
 
 namespace {
 
+constexpr int kOverlap = 97;
 constexpr int kExpectationFailed = 98;
 constexpr int kSecretLeaked = 99;
 
 sigset_t g_end_signals;
+long g_term_delay = 0;
 
 void say(const std::string& text) {
   std::string line = text + "\n";
@@ -56,6 +67,11 @@ void say(const std::string& text) {
 }
 
 [[noreturn]] void end_by_signal(int sig) {
+  if (g_term_delay > 0) {
+    timespec ts{g_term_delay / 1000, (g_term_delay % 1000) * 1000000L};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
   say("Terminating on signal " + std::to_string(sig));
   say("Connection terminated.");
   std::exit(5);
@@ -138,16 +154,11 @@ std::vector<std::string> options_words(const std::string& text) {
   return words;
 }
 
-// The password may be seen nowhere but in its owner-only file.
+// The password may be seen nowhere but in the pipe we inherited.
 std::optional<std::string> checked_password(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) fail(kSecretLeaked, "no password file");
-  if ((st.st_mode & 07777) != 0600 || st.st_uid != ::getuid()) {
-    fail(kSecretLeaked, "the password file is not owner-only");
-  }
-  const std::string folder = path.substr(0, path.rfind('/'));
-  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & 077) != 0) {
-    fail(kSecretLeaked, "the password file's folder is open to others");
+  if (path.rfind("/dev/fd/", 0) != 0 || ::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+    fail(kSecretLeaked, "the options are not in an inherited pipe: " + path);
   }
   const std::vector<std::string> words = options_words(read_file(path));
   if (words.empty()) return std::nullopt;  // a dial without a password
@@ -210,10 +221,15 @@ int main(int argc, char** argv) {
   }
   if (files.empty() || !detached_off) fail(2, "wants: file SCRIPT nodetach ...");
 
+  const std::string script_text = read_file(files[0]);
+  std::istringstream lines(script_text);
+  for (std::string early; std::getline(lines, early);) {
+    if (early.rfind("options-delay ", 0) == 0) pause_ms(std::atol(early.c_str() + 14));
+  }
   std::optional<std::string> password;
   if (files.size() >= 2) password = checked_password(files[1]);
 
-  std::istringstream script(read_file(files[0]));
+  std::istringstream script(script_text);
   std::string line;
   long delay = 5;
   while (std::getline(script, line)) {
@@ -221,7 +237,9 @@ int main(int argc, char** argv) {
     const std::size_t blank = line.find(' ');
     const std::string word = line.substr(0, blank);
     const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
-    if (word == "expect-user") {
+    if (word == "options-delay") {
+      // seen before the options were read
+    } else if (word == "expect-user") {
       expect(user, rest, "user");
     } else if (word == "expect-telephone") {
       expect(telephone, rest, "telephone");
@@ -241,6 +259,14 @@ int main(int argc, char** argv) {
       const std::string part = rest + ".part";
       std::ofstream(part) << ::getpid() << "\n";
       std::rename(part.c_str(), rest.c_str());
+    } else if (word == "exclusive") {
+      const int fd = ::open(rest.c_str(), O_RDWR | O_CREAT, 0600);  // kept open: the lock lives with us
+      if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        std::ofstream(rest + ".overlap") << ::getpid() << "\n";
+        fail(kOverlap, "another pppd is running");
+      }
+    } else if (word == "term-delay") {
+      g_term_delay = std::atol(rest.c_str());
     } else if (word == "ignore-term") {
       sigdelset(&g_end_signals, SIGTERM);
       ::signal(SIGTERM, SIG_IGN);

@@ -50,10 +50,11 @@ TEST(PppdExit, EveryStatusHasItsError) {
       {"17 serial loopback detected", exited(17), 692},
       {"18 init script failed", exited(18), 666},
       {"19 we failed to authenticate to the peer", exited(19), 691},
-      // The fallback: an undocumented status N is 1000 + N.
-      {"20 the first undocumented status", exited(20), 1020},
-      {"42 undocumented", exited(42), 1042},
-      {"255 undocumented", exited(255), 1255},
+      // A status pppd does not document is an unknown error, one with a text
+      // of its own, so the dial ends as a failure.
+      {"20 the first undocumented status", exited(20), 635},
+      {"42 undocumented", exited(42), 635},
+      {"255 undocumented", exited(255), 635},
       // Killed rather than exited.
       {"killed by SIGTERM", killed(SIGTERM), 631},
       {"killed by SIGINT", killed(SIGINT), 631},

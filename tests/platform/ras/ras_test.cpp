@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -41,11 +43,20 @@ class RasTest : public ::testing::Test {
             ("ras-test-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "peers");
+    // Any temporary file the layer made would land here.
     fs::create_directories(root_ / "tmp");
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir != nullptr) previous_tmpdir_ = tmpdir;
+    ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
   }
 
   void TearDown() override {
     ras_.reset();
+    if (previous_tmpdir_) {
+      ::setenv("TMPDIR", previous_tmpdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
     fs::remove_all(root_);
   }
 
@@ -53,7 +64,6 @@ class RasTest : public ::testing::Test {
     Options o;
     o.pppd_path = FAKE_PPPD;
     o.peers_folder = (root_ / "peers").string();
-    o.temp_folder = (root_ / "tmp").string();
     o.hang_up_grace = grace_;
     return o;
   }
@@ -114,9 +124,10 @@ class RasTest : public ::testing::Test {
   }
 
   static bool process_gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
-  bool password_files_gone() const { return fs::is_empty(root_ / "tmp"); }
+  bool no_temporary_files() const { return fs::is_empty(root_ / "tmp"); }
 
   fs::path root_;
+  std::optional<std::string> previous_tmpdir_;
   std::chrono::milliseconds grace_ = 300ms;
   std::unique_ptr<Ras> ras_;
   std::vector<DialEvent> events_;
@@ -142,7 +153,7 @@ TEST_F(RasTest, DialsThroughTheStatesToConnectedThenHangsUp) {
   const ConnectStatus up = ras().get_connect_status(r.connection);
   EXPECT_EQ(up.state, state::kConnected);
   EXPECT_EQ(up.error, 0u);
-  EXPECT_TRUE(password_files_gone()) << "removed as soon as pppd has read it";
+  EXPECT_TRUE(no_temporary_files());
 
   const pid_t pid = child_pid();
   ASSERT_GT(pid, 0);
@@ -155,42 +166,50 @@ TEST_F(RasTest, DialsThroughTheStatesToConnectedThenHangsUp) {
   EXPECT_EQ(ras().hang_up(r.connection), error::kInvalidHandle) << "a second hang-up is harmless";
 }
 
-TEST_F(RasTest, PasswordReachesPppdOnlyThroughItsOwnerOnlyFile) {
+TEST_F(RasTest, PasswordReachesPppdOnlyThroughAnInheritedPipe) {
   // Quotes, backslash, blanks, "#", shell characters and CJK: none may
   // end the options word early or reach a command line. The stand-in exits
-  // with 99 (error 1099) when it finds the password anywhere else.
+  // with 99 when it finds the password anywhere else, a file on disk too.
   const std::string password = "pa ss\"w\\o#rd $(id);'`\t密码";
   peer("isp", "expect-password " + password + "\n" + kToConnected + "wait\n");
   const DialResult r = dial("isp", "", "", password);
   ASSERT_EQ(r.error, 0u);
   ASSERT_TRUE(pump_until([&] { return reached(state::kConnected) || has_ended(); }));
   EXPECT_EQ(events_.back().state, state::kConnected) << "error " << events_.back().error;
+  EXPECT_TRUE(no_temporary_files());
 }
 
-TEST_F(RasTest, StandInCatchesAPasswordOutsideItsFile) {
+TEST_F(RasTest, StandInCatchesAPasswordOutsideItsPipe) {
   // The check above is only worth something if the stand-in really looks.
   const fs::path script = root_ / "peers" / "isp";
-  peer("isp", "exit 0\n");
-  const fs::path secret = root_ / "tmp" / "private";
+  peer("isp", "expect-password topsecret1\nexit 0\n");
+  const fs::path secret = root_ / "private";
   fs::create_directories(secret);
   fs::permissions(secret, fs::perms::owner_all);
   const fs::path file = secret / "options";
   std::ofstream(file) << "password \"topsecret1\"\n";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   struct Case {
     std::vector<std::string> extra_args;
     std::string extra_env;
-    mode_t mode;
+    bool from_disk;
+    int status;
   };
   const Case cases[] = {
-      {{"user", "topsecret1"}, "", 0600},
-      {{}, "LEAK=topsecret1", 0600},
-      {{}, "", 0644},
+      {{}, "", false, 0},  // the way the layer does it
+      {{"user", "topsecret1"}, "", false, 99},
+      {{}, "LEAK=topsecret1", false, 99},
+      {{}, "", true, 99},  // an owner-only file is still on disk
   };
   for (const Case& c : cases) {
-    ::chmod(file.c_str(), c.mode);
+    int options[2];
+    ASSERT_EQ(::pipe(options), 0);
+    const std::string text = "password \"topsecret1\"\n";
+    ASSERT_EQ(::write(options[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(options[1]);
     std::vector<std::string> args{FAKE_PPPD, "file", script.string(), "nodetach"};
     args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
-    args.insert(args.end(), {"file", file.string()});
+    args.insert(args.end(), {"file", c.from_disk ? file.string() : "/dev/fd/3"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -200,11 +219,18 @@ TEST_F(RasTest, StandInCatchesAPasswordOutsideItsFile) {
     std::vector<char*> envp;
     for (std::string& e : env_texts) envp.push_back(e.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, options[0], 3);
     pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, FAKE_PPPD, nullptr, nullptr, argv.data(), envp.data()), 0);
+    const int rc = ::posix_spawn(&pid, FAKE_PPPD, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(options[0]);
+    ASSERT_EQ(rc, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "mode " << c.mode;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status)
+        << args[4] << " " << args.back() << " " << c.extra_env << ": status " << status;
   }
 }
 
@@ -224,7 +250,7 @@ TEST_F(RasTest, ErrorPartWayKeepsTheStateItFailedIn) {
   const ConnectStatus failed = ras().get_connect_status(r.connection);
   EXPECT_EQ(failed.state, state::kAuthenticate);
   EXPECT_EQ(failed.error, 691u);
-  EXPECT_TRUE(password_files_gone());
+  EXPECT_TRUE(no_temporary_files());
   EXPECT_EQ(ras().hang_up(r.connection), 0u) << "an ended dial is still hung up once";
   EXPECT_EQ(ras().get_connect_status(r.connection).error, error::kInvalidHandle);
 }
@@ -236,7 +262,7 @@ TEST_F(RasTest, ExitStatusesBecomeErrorCodes) {
     uint32_t error;
   };
   const Case cases[] = {
-      {"exit 42\n", state::kConnectDevice, 1042},  // an undocumented status
+      {"exit 42\n", state::kConnectDevice, error::kUnknown},  // a status pppd does not document
       {kStartup + "say Connect script failed\nexit 8\n", state::kConnectDevice, 676},
       {kToConnected + "say Modem hangup\nexit 16\n", state::kDisconnected, 628},  // link dropped
       {kStartup + "exit 0\n", state::kConnectDevice, 629},
@@ -259,16 +285,16 @@ TEST_F(RasTest, HangUpWhileDialingEndsPppd) {
   peer("isp", pidfile_line() + "wait\n");
   const DialResult r = dial("isp");
   ASSERT_TRUE(pump_until([&] { return reached(state::kConnectDevice); }));
-  EXPECT_TRUE(password_files_gone());
+  EXPECT_TRUE(no_temporary_files());
   const pid_t pid = child_pid();
   ASSERT_GT(pid, 0);
   EXPECT_EQ(ras().hang_up(r.connection), 0u);
   EXPECT_TRUE(pump_until([&] { return process_gone(pid); }, 1000ms));
   EXPECT_EQ(states(), (std::vector<uint32_t>{0, 1, 2}));
-  EXPECT_TRUE(password_files_gone());
+  EXPECT_TRUE(no_temporary_files());
 }
 
-TEST_F(RasTest, HangUpKillsAPppdThatIgnoresTerm) {
+TEST_F(RasTest, HangUpKillsAPppdThatIgnoresTermOnceItsGraceIsOver) {
   grace_ = 800ms;
   peer("isp", pidfile_line() + "ignore-term\n" + kToConnected + "wait\n");
   const DialResult r = dial("isp");
@@ -279,7 +305,84 @@ TEST_F(RasTest, HangUpKillsAPppdThatIgnoresTerm) {
   EXPECT_EQ(ras().hang_up(r.connection), 0u);
   EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms) << "the UI is not held for the grace";
   EXPECT_FALSE(process_gone(pid));
-  EXPECT_TRUE(pump_until([&] { return process_gone(pid); }, 2000ms)) << "killed after the grace, reaped";
+
+  // Nothing else happens meanwhile: the layer's descriptor wakes the loop
+  // when the grace is over, and that poll kills.
+  pollfd p{ras().wait_fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 3000), 1) << "the descriptor never rang for the kill";
+  EXPECT_GE(std::chrono::steady_clock::now() - before, grace_ - 50ms);
+  ras().poll();
+  EXPECT_TRUE(process_gone(pid)) << "killed after the grace, and reaped";
+}
+
+// A stand-in slow to end after a hang-up, or deaf to it: the next dial waits
+// for it (at most for its grace), so the two never hold the device at once.
+TEST_F(RasTest, ANewDialStartsOnlyOnceTheHungUpPppdHasEnded) {
+  grace_ = 600ms;
+  const std::string lock = "exclusive " + (root_ / "device").string() + "\n";
+  const struct {
+    const char* name;
+    std::string ending;
+  } cases[] = {
+      {"slow to end", "term-delay 400\n"},
+      {"ignores SIGTERM", "ignore-term\n"},
+  };
+  for (const auto& c : cases) {
+    events_.clear();
+    fs::remove(root_ / "pid");
+    peer("isp", lock + pidfile_line() + c.ending + kToConnected + "wait\n");
+    const DialResult first = dial("isp");
+    ASSERT_TRUE(pump_until([&] { return reached(state::kConnected) || has_ended(); })) << c.name;
+    ASSERT_EQ(events_.back().state, state::kConnected) << c.name;
+    const pid_t first_pid = child_pid();
+    ASSERT_GT(first_pid, 0);
+    fs::remove(root_ / "pid");
+
+    EXPECT_EQ(ras().hang_up(first.connection), 0u);
+    events_.clear();
+    const auto before = std::chrono::steady_clock::now();
+    const DialResult second = dial("isp");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, grace_ + 500ms) << c.name;
+    EXPECT_TRUE(process_gone(first_pid)) << c.name << ": the first pppd had ended before the second started";
+    ASSERT_EQ(second.error, 0u);
+    ASSERT_TRUE(pump_until([&] { return reached(state::kConnected) || has_ended(); })) << c.name;
+    EXPECT_EQ(events_.back().state, state::kConnected) << c.name << ": error " << events_.back().error;
+    EXPECT_FALSE(fs::exists(root_ / "device.overlap")) << c.name << ": two pppd ran at once";
+    ras().hang_up(second.connection);
+    ras().finish_hang_ups();
+  }
+}
+
+TEST_F(RasTest, FinishingTheHangUpsWaitsAtMostTheGraceAndLeavesTheRest) {
+  grace_ = 700ms;
+  peer("deaf", "pidfile " + (root_ / "deaf.pid").string() + "\nignore-term\n" + kToConnected + "wait\n");
+  peer("up", "pidfile " + (root_ / "up.pid").string() + "\n" + kToConnected + "wait\n");
+  const DialResult deaf = dial("deaf");
+  const DialResult up = dial("up");
+  ASSERT_TRUE(pump_until([&] {
+    return ras().get_connect_status(deaf.connection).state == state::kConnected &&
+           ras().get_connect_status(up.connection).state == state::kConnected;
+  }));
+  pid_t deaf_pid = -1;
+  pid_t up_pid = -1;
+  std::ifstream(root_ / "deaf.pid") >> deaf_pid;
+  std::ifstream(root_ / "up.pid") >> up_pid;
+  ASSERT_GT(deaf_pid, 0);
+  ASSERT_GT(up_pid, 0);
+
+  ras().hang_up(deaf.connection);
+  const auto before = std::chrono::steady_clock::now();
+  ras().finish_hang_ups();
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(took, grace_ + 500ms);
+  EXPECT_GE(took, grace_ - 150ms) << "it had the rest of its grace";
+  EXPECT_TRUE(process_gone(deaf_pid)) << "killed and reaped";
+  EXPECT_FALSE(process_gone(up_pid)) << "a connection nobody hung up goes on";
+  EXPECT_EQ(ras().get_connect_status(up.connection).state, state::kConnected);
+
+  const auto again = std::chrono::steady_clock::now();
+  ras().finish_hang_ups();
+  EXPECT_LT(std::chrono::steady_clock::now() - again, 100ms) << "nothing left to wait for";
 }
 
 TEST_F(RasTest, NotifierMayHangUpInsideAnEvent) {
@@ -317,7 +420,7 @@ TEST_F(RasTest, MissingOrUnsafeEntryNamesFailAs623) {
   pump_for(30ms);
   EXPECT_TRUE(events_.empty());
   EXPECT_FALSE(fs::exists(root_ / "pid")) << "no pppd was started";
-  EXPECT_TRUE(password_files_gone());
+  EXPECT_TRUE(no_temporary_files());
 }
 
 TEST_F(RasTest, OnlyDiallingCharactersReachThePeer) {
@@ -338,7 +441,7 @@ TEST_F(RasTest, OnlyDiallingCharactersReachThePeer) {
   const DialResult r = dial("isp", "+86 (010) 1234,W*#P w9p!@t.5");
   ASSERT_EQ(r.error, 0u);
   ASSERT_TRUE(pump_until([&] { return has_ended(); }));
-  EXPECT_EQ(events_.back().error, 1042u);
+  EXPECT_EQ(events_.back().error, error::kUnknown);
 }
 
 TEST_F(RasTest, UnknownHandlesAreHarmless) {
