@@ -370,12 +370,12 @@ TEST_F(RasTest, FinishingTheHangUpsWaitsAtMostTheGraceAndLeavesTheRest) {
   ASSERT_GT(deaf_pid, 0);
   ASSERT_GT(up_pid, 0);
 
-  ras().hang_up(deaf.connection);
   const auto before = std::chrono::steady_clock::now();
+  ras().hang_up(deaf.connection);
   ras().finish_hang_ups();
   const auto took = std::chrono::steady_clock::now() - before;
   EXPECT_LT(took, grace_ + 500ms);
-  EXPECT_GE(took, grace_ - 150ms) << "it had the rest of its grace";
+  EXPECT_GE(took, grace_ - 50ms) << "it had the whole of its grace";
   EXPECT_TRUE(process_gone(deaf_pid)) << "killed and reaped";
   EXPECT_FALSE(process_gone(up_pid)) << "a connection nobody hung up goes on";
   EXPECT_EQ(ras().get_connect_status(up.connection).state, state::kConnected);
