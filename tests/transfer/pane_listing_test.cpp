@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/runtime/event_sources.h"
+#include "support/ordinary_user.h"
 #include "tree_fixture.h"
 
 namespace transfer_test {
@@ -21,26 +22,6 @@ const Names kLocalFolder = {".",        "..",       "D:notes", "sub 子",  "empt
                             "it's.txt", "up 1.txt", "Ftp.Dat", "上传.bin", "five.img"};
 
 class PaneListing : public TreeTest {};
-
-// Access rights are checked as for an ordinary user while it lives: root
-// takes another user's identity for file access (and gives it back), any
-// other user stays who it is.
-class AsOrdinaryUser {
- public:
-  AsOrdinaryUser() {
-    if (::geteuid() == 0) changed_ = ::seteuid(65534) == 0;
-  }
-  ~AsOrdinaryUser() {
-    if (changed_) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-  }
-  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
- private:
-  bool changed_ = false;
-};
 
 TEST_F(PaneListing, OpeningListsTheLocalFolderSortedWithItsCaptionAndStatus) {
   auto& w = rt::runtime().open_window<w_updown>();
@@ -238,7 +219,7 @@ TEST_F(PaneListing, ALocalFolderThatCannotBeReadToItsEndSaysSo) {
   const std::string broken = "本地目录：" + folder + "下的文件列表提取中断，所列文件不完整";
   const auto list_as_ordinary_user = [&](mode_t mode) {
     EXPECT_EQ(::chmod(locked.c_str(), mode), 0);
-    AsOrdinaryUser user;
+    test_support::AsOrdinaryUser user;
     w.n_ftp->uf_resetlocalfind();
     w.wf_localfilelist();
   };

@@ -169,11 +169,10 @@ bool NewFile::commit(const std::string& path, Naming naming) {
     if (!named) return false;
     fd_ = -1;
     // On the file systems that have unnamed files a close reports nothing
-    // the writes did not; should it, the file is not taken for whole.
-    if (::close(fd) != 0) {
-      keeping_errno([&] { ::unlink(path.c_str()); });
-      return false;
-    }
+    // the writes did not; should it, the write is reported as failed. The
+    // name stays: it has taken the place of the old file, and by now it
+    // may be another writer's.
+    if (::close(fd) != 0) return false;
   } else {
     fd_ = -1;
     if (::close(fd) != 0) return false;  // a delayed write error shows here; the destructor unlinks

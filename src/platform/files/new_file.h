@@ -48,7 +48,9 @@ class NewFile {
   // Writes all of `bytes`; false with errno set (ENOSPC for a short write).
   bool write(std::string_view bytes);
   // Names the file `path`, which must lie in the folder it was created in,
-  // and closes it. False with errno set; the file is thrown away then.
+  // and closes it. False with errno set; the file is thrown away then,
+  // unless it had taken the name already (only its close failed): the name
+  // is left as it is.
   bool commit(const std::string& path, Naming naming);
 
  private:

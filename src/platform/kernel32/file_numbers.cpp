@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/files/followed_links.h"
 #include "platform/kernel32/paths.h"
 
 namespace platform::kernel32 {
@@ -30,7 +31,10 @@ OpenFiles& open_files() {
 int file_open_append(std::string_view name) {
   auto native = native_path(name);
   if (!native) return -1;
-  int fd = open(native->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  // Only through the links this program follows (platform/files).
+  auto followed = files::followed_path(*native);
+  if (!followed) return -1;
+  int fd = open(followed->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/followed_links.h"
 #include "platform/kernel32/paths.h"
 #include "platform/kernel32/permissions.h"
 
@@ -10,8 +11,13 @@ namespace platform::kernel32 {
 
 bool file_exists(std::string_view name) {
   auto native = native_path(name);
+  if (!native) return false;
+  // A link this program does not follow is there all the same: a file
+  // that cannot be read, never one to create in its place.
   struct stat st {};
-  return native && stat(native->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  auto followed = files::followed_path(*native);
+  if (!followed) return lstat(native->c_str(), &st) == 0;
+  return stat(followed->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool delete_file(std::string_view name) {

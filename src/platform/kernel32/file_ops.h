@@ -6,7 +6,8 @@
 
 namespace platform::kernel32 {
 
-// Whether a file (not a folder) of that name exists.
+// Whether a file (not a folder) of that name exists. A link that
+// platform/files does not follow (followed_links.h) counts as a file.
 bool file_exists(std::string_view name);
 
 // Deletes a file. Never a folder: a folder, a missing file and a

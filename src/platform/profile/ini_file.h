@@ -12,7 +12,9 @@ namespace platform::profile {
 // folder (platform/files, as the person's data), which then takes the
 // file's place. The file keeps its mode
 // (and, where allowed, its owner); a new file is readable and writable by
-// its owner only. A link is followed: the file it points to is replaced.
+// its owner only. A link is followed where platform/files follows one
+// (followed_links.h): the file it points to is replaced; any other link
+// is left as it is, and the write fails.
 bool replace_file(const std::string& native_path, std::string_view bytes);
 
 }  // namespace platform::profile

@@ -29,11 +29,13 @@ std::string get_native_profile_string(const std::string& native_file, std::strin
 bool set_native_profile_string(const std::string& native_file, std::string_view section, std::string_view key,
                                std::string_view value) {
   std::lock_guard lock(write_mutex());
-  auto bytes = files::read_file(native_file);
-  IniDocument document(bytes.value_or(""));
+  const files::FileContent file = files::read_file_content(native_file);
+  // What cannot be read is not rebuilt from nothing in its place.
+  if (file.unreadable()) return false;
+  IniDocument document(file.bytes);
   if (!document.set_value(section, key, value)) return false;
   std::string changed = document.bytes();
-  if (bytes && changed == *bytes) return true;
+  if (!file.missing() && changed == file.bytes) return true;
   return replace_file(native_file, changed);
 }
 
@@ -58,8 +60,8 @@ bool set_profile_string(std::string_view file, std::string_view section, std::st
 }
 
 ProfileFile::ProfileFile(std::string_view file) : native_(kernel32::native_path(file)) {
-  if (native_) bytes_ = files::read_file(*native_);
-  document_ = IniDocument(bytes_.value_or(""));
+  if (native_) read_ = files::read_file_content(*native_);
+  document_ = IniDocument(read_.bytes);
 }
 
 std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const {
@@ -75,22 +77,27 @@ bool ProfileFile::set_value(std::string_view section, std::string_view key, std:
 bool ProfileFile::save() {
   if (changes_.empty()) return true;
   std::lock_guard lock(write_mutex());
-  const auto now = files::read_file(*native_);
-  if (now != bytes_) {
-    document_ = IniDocument(now.value_or(""));
+  const files::FileContent now = files::read_file_content(*native_);
+  if (now.unreadable()) {
+    changes_.clear();
+    read_ = now;
+    return false;  // what cannot be read is not rebuilt from nothing in its place
+  }
+  if (now != read_) {
+    document_ = IniDocument(now.bytes);
     for (const auto& [section, key, value] : changes_) document_.set_value(section, key, value);
   }
   changes_.clear();
   std::string changed = document_.bytes();
-  if (now && changed == *now) {
-    bytes_ = now;
+  if (!now.missing() && changed == now.bytes) {
+    read_ = now;
     return true;
   }
   if (!replace_file(*native_, changed)) {
-    bytes_ = now;
+    read_ = now;
     return false;
   }
-  bytes_ = std::move(changed);
+  read_ = files::FileContent{std::move(changed), 0};
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/read_file.h"
 #include "platform/profile/ini_document.h"
 
 namespace platform::profile {
@@ -17,14 +18,17 @@ namespace platform::profile {
 // a folder is in the current directory.
 
 // The key's value, or `default_value` when the file, the section or the
-// key is missing (or the name cannot be translated).
+// key is missing, the file cannot be read, or the name cannot be
+// translated.
 std::string get_profile_string(std::string_view file, std::string_view section, std::string_view key,
                                std::string_view default_value);
 
 // Writes the key, creating the file (readable and writable by its owner
 // only), the section and the key as needed, and keeping every other line
 // of the file byte for byte. False when the write is refused (see
-// IniDocument::set_value) or the file cannot be written.
+// IniDocument::set_value) or the file cannot be written, and when it is
+// there but cannot be read (platform/files, read_file.h): it is never
+// rebuilt from nothing in its place.
 bool set_profile_string(std::string_view file, std::string_view section, std::string_view key,
                         std::string_view value);
 
@@ -47,7 +51,8 @@ std::vector<std::pair<std::string, std::string>> native_profile_section(const st
 //   file.save();  // the file as the same calls of set_profile_string leave it
 class ProfileFile {
  public:
-  // Reads the file now; a missing or unreadable file reads as empty.
+  // Reads the file now. A missing file reads as empty; one that is there
+  // but cannot be read gives no value, and save() never writes it.
   explicit ProfileFile(std::string_view file);
 
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -56,12 +61,13 @@ class ProfileFile {
   // Writes the changes made since the file was read or last saved, as one
   // replacement of the file (none when nothing changed). Where the file
   // changed on disk meanwhile, the changes are made again on what it
-  // holds now, so no one else's key is lost. False when the write failed.
+  // holds now, so no one else's key is lost. False when the write failed
+  // or the file is there and cannot be read.
   bool save();
 
  private:
   std::optional<std::string> native_;  // nullopt when the name cannot be translated
-  std::optional<std::string> bytes_;   // what the file held when read or last written
+  platform::files::FileContent read_;  // what the file held when read or last written
   IniDocument document_;
   std::vector<std::tuple<std::string, std::string, std::string>> changes_;
 };

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -16,6 +19,23 @@ using namespace platform::files;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
+
+// A close that fails, as one may on some file systems when a delayed
+// write error shows only at the end: for the one descriptor a test names,
+// this program's close() reports EIO (the descriptor is closed all the
+// same, as Linux does).
+namespace {
+std::atomic<int> failing_close_fd{-1};
+}  // namespace
+
+extern "C" int close(int fd) {
+  const int result = static_cast<int>(::syscall(SYS_close, fd));
+  if (fd >= 0 && failing_close_fd.compare_exchange_strong(fd, -1)) {
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}
 
 namespace {
 
@@ -81,6 +101,34 @@ TEST_P(NewFileTest, AFileNotCommittedLeavesNothing) {
   EXPECT_FALSE(file->commit(in("missing/x"), Naming::replace));
   EXPECT_FALSE(NewFile::create(in("missing"), Content::person_data));
   EXPECT_EQ(names(), Names{});
+}
+
+// Once the new file has taken the name, a failed close is reported but
+// the name is left: the old file is gone by then, and the name may be
+// another writer's already. Before that, the old file stays.
+TEST_P(NewFileTest, AFailedCloseNeverLosesBothFiles) {
+  for (const Naming naming : {Naming::replace, Naming::keep_existing}) {
+    const bool replace = naming == Naming::replace;
+    SCOPED_TRACE(replace ? "replace" : "keep existing");
+    fs::remove(dir_ / "Ftp.Dat");
+    if (replace) write_file(dir_ / "Ftp.Dat", "old");
+    auto file = NewFile::create(dir_.path(), Content::person_data, 0600);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write("new"));
+    failing_close_fd = file->fd();
+    EXPECT_FALSE(file->commit(in("Ftp.Dat"), naming));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(failing_close_fd, -1) << "the close was tried";
+    file.reset();
+    if (GetParam()) {
+      EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), "new");
+      EXPECT_EQ(names(), Names{"Ftp.Dat"});
+    } else {
+      // Closed before it is named: the name was never taken.
+      EXPECT_EQ(names(), replace ? Names{"Ftp.Dat"} : Names{});
+      EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), replace ? "old" : "");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, NewFileTest, ::testing::Bool(),

@@ -1,8 +1,13 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <tuple>
 
 #include "platform/kernel32/kernel32.h"
+#include "support/ordinary_user.h"
 #include "temp_folder.h"
 
 using namespace platform::profile;
@@ -54,6 +59,53 @@ TEST_F(Profile, ALinkedFileIsReplacedBehindTheLink) {
   ASSERT_TRUE(set_profile_string("link.ini", "A", "k", "2"));
   EXPECT_TRUE(std::filesystem::is_symlink(tmp / "c/work/link.ini"));
   EXPECT_EQ(tmp.read("c/real.ini"), "[A]\r\nk=2\r\n");
+}
+
+// Every INI file the program writes (Ftp.Dat, Phone.Dat, the settings):
+// one that is there but cannot be read gives the default for every key,
+// and no write rebuilds it from nothing in its place. The unreadable mode
+// is tried as an ordinary user (support/ordinary_user.h); a loop of links
+// and a pipe cannot be read by root either.
+TEST_F(Profile, AFileThatIsThereButCannotBeReadGivesDefaultsAndIsNeverReplaced) {
+  const std::string kept = "[Option]\r\nTotal=2\r\n";
+  const std::string ini = tmp / "c/work/Ftp.Dat";
+  test_support::give_to_ordinary_user(tmp.path());
+  test_support::give_to_ordinary_user(tmp / "c");
+  test_support::give_to_ordinary_user(tmp / "c/work");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"mode 0200", [&] {
+         tmp.write("c/work/Ftp.Dat", kept);
+         test_support::give_to_ordinary_user(ini);
+         ::chmod(ini.c_str(), 0200);
+       }},
+      {"a loop of links", [&] { std::filesystem::create_symlink("Ftp.Dat", ini); }},
+      {"a pipe", [&] { ::mkfifo(ini.c_str(), 0600); }},
+  };
+  const auto state = [&] {
+    struct stat st {};
+    EXPECT_EQ(::lstat(ini.c_str(), &st), 0);
+    return std::tuple(st.st_ino, st.st_mode, st.st_size, st.st_mtim.tv_nsec);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(ini);
+    c.make();
+    const auto before = state();
+    test_support::AsOrdinaryUser user;
+    EXPECT_EQ(get_profile_string("Ftp.Dat", "Option", "Total", "Tarvo_Value"), "Tarvo_Value");
+    EXPECT_FALSE(set_profile_string("Ftp.Dat", "Option", "Total", "3"));
+    EXPECT_FALSE(set_native_profile_string(ini, "Option", "DefaultIndex", "1"));
+    ProfileFile file("Ftp.Dat");
+    EXPECT_EQ(file.value("Option", "Total"), std::nullopt);
+    EXPECT_TRUE(file.set_value("Option", "Total", "3"));
+    EXPECT_FALSE(file.save());
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(names_in("c/work"), std::vector<std::string>{"Ftp.Dat"}) << "nothing is left beside it";
+  }
+  ::chmod(ini.c_str(), 0600);
 }
 
 TEST_F(Profile, FailedWritesChangeNothing) {
