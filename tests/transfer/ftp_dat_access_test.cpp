@@ -199,5 +199,26 @@ TEST_F(FtpDatAccess, ALinkSomeoneElsePlantedInASharedFolderIsNotFollowed) {
   }
 }
 
+// A protection key that is not used (here: others may read it) stores no
+// password: the upload window records no entry, says why on standard
+// error, and connects all the same.
+TEST_F(FtpDatAccess, WithAKeyThatIsNotUsedNoEntryIsRecordedAndTheConnectGoesOn) {
+  const fs::path key = config_ / "protect.key";
+  test_support::write_file(key, std::string(32, 'k'));
+  ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+  write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1", "UserName=bob",
+                 "PassWord=x", "Port=" + port_text()});
+  const FileState before = state_of(dir_ / "Ftp.Dat");
+  ::testing::internal::CaptureStderr();
+  auto& w = rt::runtime().open_window<w_sc>(std::string("A1,B2"));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(w.n_ftp->uf_isconnected());
+  EXPECT_EQ(box_texts(), Names{});
+  EXPECT_EQ(state_of(dir_ / "Ftp.Dat"), before);
+  EXPECT_EQ(said, "ftpwin: protection key " + key.string() +
+                      " can be read or written by others than its owner; no password is stored in protected form\n");
+  EXPECT_EQ(state_of(key).mode & 07777, 0644u);
+}
+
 }  // namespace
 }  // namespace transfer_test

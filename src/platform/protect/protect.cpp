@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -26,42 +28,130 @@ bool sodium_ready() {
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
-bool read_exact(int fd, unsigned char* buf, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::read(fd, buf + got, n - got);
-    if (r <= 0) return false;
-    got += static_cast<std::size_t>(r);
+// The key file as it was found.
+struct KeyRead {
+  std::optional<Key> key;
+  bool missing = false;  // nothing has the name
+  std::string refusal;   // why an existing file is not used as the key
+};
+
+// Reads an existing key, which is used only as ssh uses a private key: no
+// link, this user's own, and no one else may read or write it.
+KeyRead read_key(const std::string& path) {
+  KeyRead found;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      found.missing = true;
+    } else {
+      found.refusal = errno == ELOOP ? "is a link" : std::string("cannot be read: ") + std::strerror(errno);
+    }
+    return found;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    found.refusal = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    found.refusal = "is not a regular file";
+  } else if (st.st_uid != ::geteuid()) {
+    found.refusal = "belongs to another user";
+  } else if ((st.st_mode & 066) != 0) {
+    found.refusal = "can be read or written by others than its owner";
+  } else {
+    Key key{};
+    std::size_t got = 0;
+    while (got < key.size()) {
+      const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got == key.size()) {
+      found.key = key;
+    } else {
+      found.refusal = "is too short to be a key";
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+// One line on standard error when the key cannot be used: protection then
+// fails, and nothing is stored that needs it. The same line is not given
+// twice in a row.
+void report(const std::string& path, const std::string& reason) {
+  static std::mutex mutex;
+  static std::string last;
+  const std::string line =
+      "ftpwin: protection key " + path + " " + reason + "; no password is stored in protected form";
+  std::lock_guard lock(mutex);
+  if (line == last) return;
+  last = line;
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Makes the folders of `folder` that are missing, each for its owner only;
+// folders that are there already stay as they are.
+bool make_missing_folders(const std::string& folder) {
+  namespace files = platform::files;
+  std::vector<std::string> missing;
+  for (std::string at = folder;; at = files::folder_of(at)) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0) break;
+    if (errno != ENOENT) return false;
+    missing.push_back(at);
+    if (files::folder_of(at) == at) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return false;
   return true;
 }
 
-// Loads the user's key, creating it (0600, exclusively) when there is none.
+// A new key, made only where nothing has the name.
+struct NewKey {
+  std::optional<Key> key;
+  bool taken = false;   // something had the name first
+  std::string failure;  // why it could not be made otherwise
+};
+
+NewKey create_key(const std::string& path) {
+  namespace files = platform::files;
+  NewKey made;
+  const std::string folder = files::folder_of(path);
+  auto file = make_missing_folders(folder) ? files::NewFile::create(folder, files::Content::person_data, 0600)
+                                           : std::nullopt;
+  Key key{};
+  randombytes_buf(key.data(), key.size());
+  if (!file || !file->write(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()))) {
+    made.failure = std::strerror(errno);
+  } else if (file->commit(path, files::Naming::keep_existing)) {
+    made.key = key;
+  } else if (errno == EEXIST) {
+    made.taken = true;
+  } else {
+    made.failure = std::strerror(errno);
+  }
+  sodium_memzero(key.data(), key.size());
+  return made;
+}
+
+// The user's key: the one there is, else a new one. No recursion: when
+// another process makes it first, theirs is read once more.
 std::optional<Key> user_key() {
   if (!sodium_ready()) return std::nullopt;
-  std::string path = key_file_path();
-  Key key{};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd >= 0) {
-    bool ok = read_exact(fd, key.data(), key.size());
-    ::close(fd);
-    if (ok) return key;
-    return std::nullopt;
+  const std::string path = key_file_path();
+  KeyRead found = read_key(path);
+  if (found.missing) {
+    NewKey made = create_key(path);
+    if (made.key) return made.key;
+    if (!made.taken) {
+      report(path, "cannot be made: " + made.failure);
+      return std::nullopt;
+    }
+    found = read_key(path);
   }
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) {
-    std::filesystem::create_directories(parent, ec);
-    ::chmod(parent.c_str(), 0700);
-  }
-  namespace files = platform::files;
-  auto file = files::NewFile::create(files::folder_of(path), files::Content::person_data, 0600);
-  if (!file) return std::nullopt;
-  randombytes_buf(key.data(), key.size());
-  const bool written = file->write(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
-  if (written && file->commit(path, files::Naming::keep_existing)) return key;
-  // Another process created the key first: use theirs.
-  if (written && errno == EEXIST) return user_key();
+  if (found.key) return found.key;
+  report(path, found.missing ? "vanished as it was made" : found.refusal);
   return std::nullopt;
 }
 

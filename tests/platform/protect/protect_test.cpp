@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
+
+#include "support/ordinary_user.h"
 
 using namespace platform::protect;
 
@@ -122,6 +130,107 @@ TEST_F(Protect, DamagedOrForeignValuesDoNotUnprotect) {
   // Another user's key cannot read it.
   std::filesystem::remove(key_file_path());
   EXPECT_FALSE(unprotect_text(p).has_value());
+}
+
+// An existing key is used only as ssh uses a private key: not a link, the
+// person's own, and neither readable nor writable by anyone else. Any other
+// is left as it is and protection fails closed, with one line on standard
+// error that names the file and the reason. Run as an ordinary user
+// (support/ordinary_user.h), with few descriptors to spare: one is enough.
+TEST_F(Protect, AKeyThatIsALinkForeignOrOpenToOthersIsNotUsed) {
+  namespace fs = std::filesystem;
+  fs::path key;
+  const std::string a_key(32, 'k');
+  const auto write_key = [&](const fs::path& path, const std::string& bytes, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    test_support::give_to_ordinary_user(path);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+    bool by_root = false;  // the person is root: the one an ordinary user could not read anyway
+  } cases[] = {
+      {"a link to a good key",
+       [&] {
+         write_key(dir_ / "real.key", a_key, 0600);
+         fs::create_symlink(dir_ / "real.key", key);
+       },
+       "is a link"},
+      {"a link to nowhere", [&] { fs::create_symlink(dir_ / "nowhere.key", key); }, "is a link"},
+      {"readable by its group", [&] { write_key(key, a_key, 0640); },
+       "can be read or written by others than its owner"},
+      {"writable by others", [&] { write_key(key, a_key, 0602); }, "can be read or written by others than its owner"},
+      {"another user's",
+       [&] {
+         write_key(key, a_key, 0600);
+         ASSERT_EQ(::chown(key.c_str(), 65533, 65533), 0);
+       },
+       "belongs to another user", true},
+      {"unreadable to its owner", [&] { write_key(key, a_key, 0200); }, "cannot be read: Permission denied"},
+      {"too short", [&] { write_key(key, "short", 0600); }, "is too short to be a key"},
+      {"a folder", [&] { fs::create_directory(key); }, "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.by_root && ::geteuid() != 0) continue;
+    // A key file of its own for each case: the same line is not given twice in a row.
+    key = dir_ / (std::string(c.what) + ".key");
+    ::setenv("FTPWIN_KEYFILE", key.c_str(), 1);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    test_support::give_to_ordinary_user(dir_);
+    c.make();
+    const auto state = [&] {
+      struct stat st {};
+      ::lstat(key.c_str(), &st);
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+      std::sort(names.begin(), names.end());
+      return std::tuple(st.st_ino, st.st_mode, st.st_uid, st.st_size, names);
+    };
+    const auto before = state();
+    struct rlimit open_files {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &open_files), 0);
+    const struct rlimit few = {64, open_files.rlim_max};
+    ::testing::internal::CaptureStderr();
+    {
+      std::optional<test_support::AsOrdinaryUser> person;
+      if (!c.by_root) person.emplace();
+      ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+      EXPECT_EQ(protect_text("s3cret"), "");
+      EXPECT_EQ(unprotect_text("PROT1:" + std::string(80, 'A')), std::nullopt);
+      ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &open_files), 0);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "ftpwin: protection key " + key.string() + " " + c.reason +
+                        "; no password is stored in protected form\n");
+    EXPECT_EQ(state(), before) << "the key and its folder stay as they were";
+  }
+}
+
+// Only the folders made for the key are for its owner only; a folder that
+// was there keeps its mode.
+TEST_F(Protect, OnlyTheFoldersMadeForTheKeyAreForItsOwnerOnly) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  const auto mode_of = [](const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  };
+  for (const fs::path& key : {dir_ / "protect.key", dir_ / "a" / "b" / "protect.key"}) {
+    SCOPED_TRACE(key);
+    ::setenv("FTPWIN_KEYFILE", key.c_str(), 1);
+    const std::string stored = protect_text("s3cret");
+    EXPECT_EQ(unprotect_text(stored), "s3cret");
+    EXPECT_EQ(mode_of(key), 0600u);
+    EXPECT_EQ(mode_of(dir_), 0755u);
+  }
+  EXPECT_EQ(mode_of(dir_ / "a"), 0700u);
+  EXPECT_EQ(mode_of(dir_ / "a" / "b"), 0700u);
 }
 
 namespace {
