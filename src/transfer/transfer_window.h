@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +33,7 @@
 #include "filelist/uo_datawindow.h"
 #include "ftp/nvo_ftp.h"
 #include "ftp/uo_ftp.h"
+#include "platform/protect/protect.h"
 #include "platform/runtime/runtime.h"
 #include "transfer/ftp_dat.h"
 #include "transfer/open_parameter.h"
@@ -386,8 +386,8 @@ class transfer_window : public rt::Window {
   struct PendingEntry {
     int32_t entry = 0;
     std::string file;  // Ftp.Dat with its full path: the local folder may change meanwhile
-    std::future<bool> check;
-    std::future<std::string> digest;
+    platform::protect::Later<bool> check;
+    platform::protect::Later<std::string> digest;
   };
   std::optional<PendingEntry> pending_entry_;
   ini::IniReading* ftp_dat_ = nullptr;  // Ftp.Dat while wf_load or wf_setconnect reads it

@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "platform/files/new_file.h"
+#include "platform/wait/wait_hook.h"
 
 namespace platform::protect {
 
@@ -225,20 +228,46 @@ void set_worker_start_hook(std::function<void()> hook) {
   worker_start_hook = std::move(hook);
 }
 
+namespace {
+
 // libsodium maps the digest's memory for each call and unmaps it at the
 // end, so nothing of it outlives the work; the thread ends with it.
-std::future<std::string> password_digest_later(std::string password) {
+template <class T, class Work>
+Later<T> start(Work work) {
   sodium_ready();  // once, on the caller's thread
-  return std::async(std::launch::async, [password = std::move(password)] {
+  auto task = [work = std::move(work)] {
     worker_started();
-    return password_digest(password);
-  });
+    return work();
+  };
+  try {
+    return Later<T>(std::async(std::launch::async, task));
+  } catch (const std::system_error&) {
+    // No thread to be had (the user's process limit): the work is done here.
+    std::promise<T> done;
+    done.set_value(task());
+    return Later<T>(done.get_future());
+  }
 }
 
-std::future<bool> digest_matches_later(std::string stored, std::string password) {
-  sodium_ready();
-  return std::async(std::launch::async, [stored = std::move(stored), password = std::move(password)] {
-    worker_started();
+}  // namespace
+
+template <class T>
+T Later<T>::get() {
+  // Without a hook the slice is the whole wait.
+  constexpr std::chrono::hours kLong{1};
+  while (future_.wait_for(wait::next_slice(kLong)) != std::future_status::ready) wait::serve();
+  return future_.get();
+}
+
+template class Later<std::string>;
+template class Later<bool>;
+
+Later<std::string> password_digest_later(std::string password) {
+  return start<std::string>([password = std::move(password)] { return password_digest(password); });
+}
+
+Later<bool> digest_matches_later(std::string stored, std::string password) {
+  return start<bool>([stored = std::move(stored), password = std::move(password)] {
     return digest_matches(stored, password);
   });
 }

@@ -23,14 +23,29 @@ bool digest_matches(std::string_view stored, std::string_view password);
 // True when `stored` has the shape of a digest made by password_digest.
 bool is_digest(std::string_view stored);
 
+// The result of digest work started on a worker thread. get() waits for
+// it as the network waits do: the windows stay drawn meanwhile
+// (platform/wait). Destroying it waits for the work.
+template <class T>
+class Later {
+ public:
+  Later() = default;
+  explicit Later(std::future<T> future) : future_(std::move(future)) {}
+  bool valid() const { return future_.valid(); }
+  T get();
+
+ private:
+  std::future<T> future_;
+};
+
 // The same two on a worker thread of their own, so that the caller can go
 // on meanwhile (a connect and login beside the check of a stored entry):
 // the digest's cost (64 MiB and a good part of a second on a slow machine)
 // is paid beside other work, not before it. The work's memory is given back
-// as soon as it is done; the future gives the result, and destroying it
-// waits for the work.
-std::future<std::string> password_digest_later(std::string password);
-std::future<bool> digest_matches_later(std::string stored, std::string password);
+// as soon as it is done. Where no thread can be started, the work is done
+// in line, before the call returns.
+Later<std::string> password_digest_later(std::string password);
+Later<bool> digest_matches_later(std::string stored, std::string password);
 // Tests: runs on the worker thread before each piece of work above (empty
 // for none).
 void set_worker_start_hook(std::function<void()> hook);

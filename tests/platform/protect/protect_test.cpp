@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +17,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "platform/wait/wait_hook.h"
 #include "support/ordinary_user.h"
 
 using namespace platform::protect;
@@ -261,4 +264,66 @@ TEST_F(Protect, DigestWorkOnAWorkerThreadGivesTheSameAndGivesItsMemoryBack) {
   EXPECT_FALSE(wrong.get());
   EXPECT_FALSE(digest_matches_later(digest_with_one_pass_more("s3cret"), "s3cret").get());
   EXPECT_LT(resident_kib() - before, 16 * 1024) << "KiB still resident after three pieces of 64 MiB work";
+}
+
+// Where the user may start no further thread (the process limit), the
+// digest work is done in line and gives what it gives on a worker thread.
+// A child process of the ordinary user runs it: root has no such limit.
+TEST_F(Protect, DigestWorkIsDoneInLineWhenNoThreadCanStart) {
+  const std::string stored = password_digest("s3cret");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(test_support::kNobody) != 0 || ::setuid(test_support::kNobody) != 0)) _exit(10);
+    const struct rlimit none = {0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+    try {
+      std::thread([] {}).join();
+      _exit(12);  // a thread could start: nothing would be shown
+    } catch (const std::system_error&) {
+    }
+    auto made = password_digest_later("s3cret");
+    auto right = digest_matches_later(stored, "s3cret");
+    auto wrong = digest_matches_later(stored, "other");
+    const bool ok = digest_matches(made.get(), "s3cret") && right.get() && !wrong.get();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+std::atomic<int> served{0};
+void count_serving() { ++served; }
+
+}  // namespace
+
+// Waiting for digest work keeps the windows drawn, as the network waits do:
+// the wait comes back to the display's hook (platform/wait) until the work
+// is done. Here the work goes on only once the hook has run three times.
+TEST_F(Protect, AWaitForDigestWorkServesTheDisplay) {
+  const std::string stored = password_digest("s3cret");
+  std::atomic<bool> served_meanwhile{false};
+  set_worker_start_hook([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (served < 3 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    served_meanwhile = served >= 3;
+  });
+  platform::wait::install_hook(&count_serving);
+  for (int piece = 0; piece < 2; ++piece) {
+    served = 0;
+    served_meanwhile = false;
+    if (piece == 0) {
+      EXPECT_TRUE(digest_matches(password_digest_later("s3cret").get(), "s3cret"));
+    } else {
+      EXPECT_TRUE(digest_matches_later(stored, "s3cret").get());
+    }
+    EXPECT_TRUE(served_meanwhile) << "piece " << piece;
+  }
+  platform::wait::install_hook(nullptr);
+  set_worker_start_hook({});
 }
