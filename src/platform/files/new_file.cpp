@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <random>
+
+#include "platform/files/fallback_names.h"
 
 namespace platform::files {
 
@@ -26,15 +26,6 @@ namespace {
 bool flushes_to_disk(Content content) { return content == Content::person_data; }
 
 std::atomic<bool> unnamed_files_in_use{true};
-
-// A short hidden name that does not grow with the target's, unique by a
-// random part: ".ftpw-0123456789abcdef.part" (27 bytes).
-std::string temporary_name(const std::string& folder) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  char name[32];
-  std::snprintf(name, sizeof name, ".ftpw-%016llx.part", static_cast<unsigned long long>(random()));
-  return (folder == "/" ? "" : folder) + "/" + name;
-}
 
 // The file system keeps no unnamed file in this folder (or this kernel has none).
 bool lacks_unnamed_files(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
@@ -100,10 +91,12 @@ std::optional<NewFile> NewFile::create(const std::string& folder, Content conten
       return std::nullopt;
     }
   }
+  // A download here clears what downloads of dead processes left.
+  if (content == Content::refetchable) remove_abandoned_files(folder);
   // A temporary name, opened with O_EXCL so it is never a file or link that
   // was already there.
   for (int attempt = 0; attempt < 32; ++attempt) {
-    std::string temp = temporary_name(folder);
+    std::string temp = fallback_name(folder);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) return NewFile(folder, fd, std::move(temp), content);
     if (errno != EEXIST) return std::nullopt;
@@ -158,7 +151,7 @@ bool NewFile::commit(const std::string& path, Naming naming) {
       // No link can replace a name: link under a short temporary name,
       // then rename that onto the target.
       for (int attempt = 0; attempt < 32 && !named; ++attempt) {
-        const std::string temp = temporary_name(folder_);
+        const std::string temp = fallback_name(folder_);
         if (link_as(temp)) {
           named = move_onto(temp, path, naming);
           break;

@@ -123,7 +123,7 @@ TEST_P(Download, AFileThatAppearsUnderTheNameMeanwhileIsKeptWhileOverwritingIsOf
     } else {
       ASSERT_EQ(midway_names.size(), 1u);
       EXPECT_TRUE(midway_names[0].starts_with(".ftpw-")) << midway_names[0];
-      EXPECT_LE(midway_names[0].size(), 27u) << midway_names[0];
+      EXPECT_LE(midway_names[0].size(), 69u) << "short, whatever the target's length: " << midway_names[0];
     }
   }
   // With overwriting on, the download takes the place of what is there.
@@ -186,6 +186,41 @@ off_t bytes_held_in(pid_t pid, const fs::path& folder) {
   return most;
 }
 
+// A session that sends `sent` of a file and then nothing more, until the
+// client is killed.
+void serve_part_of_a_file(ScriptedSession& s, const std::string& sent) {
+  s.expect("TYPE");
+  s.reply("200 ok");
+  s.expect_port();
+  s.expect("RETR");
+  s.reply("150 sending");
+  const int fd = s.connect_data();
+  ScriptedSession::send_data(fd, sent);
+  s.stay_silent(20s);  // the rest never comes; the client is killed meanwhile
+  ScriptedSession::close_fd(fd);
+}
+
+// Downloads into `path` in a process of its own (get_file_child, with the
+// environment given) and kills it once it holds `bytes` in the folder; the
+// process id it had, or 0 when it never got part-way.
+pid_t download_killed_part_way(const ScriptedFtpServer& server, const fs::path& path, off_t bytes,
+                               char** environment) {
+  const std::string port = std::to_string(server.port());
+  const char* argv[] = {GET_FILE_CHILD, port.c_str(), "big.bin", path.c_str(), nullptr};
+  pid_t child = 0;
+  EXPECT_EQ(::posix_spawn(&child, GET_FILE_CHILD, nullptr, nullptr, const_cast<char**>(argv), environment), 0);
+  if (child <= 0) return 0;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  bool part_way = false;
+  while (!(part_way = bytes_held_in(child, path.parent_path()) >= bytes) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  return part_way ? child : 0;
+}
+
 }  // namespace
 
 TEST(DownloadKilled, ADownloadKilledPartWayLeavesNothingInTheFolder) {
@@ -193,31 +228,69 @@ TEST(DownloadKilled, ADownloadKilledPartWayLeavesNothingInTheFolder) {
   const std::string sent(1 << 20, 'k');
   ScriptedFtpServer server([&](ScriptedSession& s) {
     s.login();
+    serve_part_of_a_file(s, sent);
+  });
+  ASSERT_NE(download_killed_part_way(server, local / "big.bin", static_cast<off_t>(sent.size()), environ), 0)
+      << "the download never got part-way";
+  EXPECT_EQ(names_in(local.path()), Names{}) << "nothing is left behind";
+}
+
+// Without unnamed files, a download killed part-way leaves its hidden file,
+// named so that its maker can be told: this machine's boot id and the
+// process id. The next download into the folder removes it, and leaves
+// such files of another machine and of a live process as they are.
+TEST(DownloadKilled, TheNextDownloadRemovesWhatAKilledOneLeftWithoutUnnamedFiles) {
+  TempDir local;
+  const std::string sent(1 << 20, 'k');
+  std::atomic<int> session{0};
+  ScriptedFtpServer server([&](ScriptedSession& s) {
+    s.login();
+    if (session++ == 0) {
+      serve_part_of_a_file(s, sent);
+      return;
+    }
     s.expect("TYPE");
     s.reply("200 ok");
-    s.expect_port();
-    s.expect("RETR");
-    s.reply("150 sending");
-    const int fd = s.connect_data();
-    ScriptedSession::send_data(fd, sent);
-    s.stay_silent(20s);  // the rest never comes; the client is killed meanwhile
-    ScriptedSession::close_fd(fd);
+    serve_retr(s, "small", [] {}, "");
   });
-  const std::string port = std::to_string(server.port());
-  const std::string path = (local / "big.bin").string();
-  const char* argv[] = {GET_FILE_CHILD, port.c_str(), "big.bin", path.c_str(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(::posix_spawn(&child, GET_FILE_CHILD, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-  // Part-way: the child holds a file in the folder with all that was sent.
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  bool part_way = false;
-  while (!(part_way = bytes_held_in(child, local.path()) >= static_cast<off_t>(sent.size())) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(part_way) << "the download never got part-way";
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(names_in(local.path()), Names{}) << "nothing is left behind";
+  std::vector<std::string> environment = {"FTPW_TEST_WITHOUT_UNNAMED_FILES=1"};
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  std::vector<char*> env;
+  for (auto& e : environment) env.push_back(e.data());
+  env.push_back(nullptr);
+  const pid_t killed = download_killed_part_way(server, local / "big.bin", static_cast<off_t>(sent.size()), env.data());
+  ASSERT_NE(killed, 0) << "the download never got part-way";
+
+  const Names left = names_in(local.path());
+  ASSERT_EQ(left.size(), 1u) << "the killed download's file is left";
+  const std::string& name = left[0];
+  std::string boot_id = read_file("/proc/sys/kernel/random/boot_id");
+  std::erase_if(boot_id, [](char c) { return c == '-' || c == '\n'; });
+  ASSERT_EQ(boot_id.size(), 32u);
+  const std::string machine = ".ftpw-" + boot_id + "-";
+  ASSERT_TRUE(name.starts_with(machine) && name.ends_with(".part")) << name;
+  const std::string pid_part = "-" + std::to_string(killed) + "-";
+  const std::size_t pid_at = name.find(pid_part, machine.size());
+  ASSERT_NE(pid_at, std::string::npos) << name << " names the process " << killed;
+  EXPECT_GE(fs::file_size(local / name), sent.size());
+
+  // The same dead process on another machine, and a live process of this one.
+  std::string other_machine = name;
+  other_machine.replace(6, 32, std::string(32, 'e'));
+  std::string live = name;
+  live.replace(pid_at, pid_part.size(), "-" + std::to_string(::getpid()) + "-");
+  write_file(local / other_machine, "another machine's");
+  write_file(local / live, "a live process's");
+
+  platform::files::test_hooks::use_unnamed_files(false);
+  Connection c = connect_to(server);
+  ASSERT_NE(c.connection, 0u);
+  EXPECT_TRUE(ftp_get_file(c, "small", local / "small.bin", true, kTransferBinary)) << error_name(last_error().code);
+  platform::files::test_hooks::use_unnamed_files(true);
+  Names expected = {"small.bin", other_machine, live};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(local.path()), expected);
+  EXPECT_EQ(read_file(local / other_machine), "another machine's");
+  EXPECT_EQ(read_file(local / live), "a live process's");
+  EXPECT_EQ(server.failures(), "");
 }
