@@ -282,16 +282,20 @@ TEST_F(Protect, DigestWorkIsDoneInLineWhenNoThreadCanStart) {
       _exit(12);  // a thread could start: nothing would be shown
     } catch (const std::system_error&) {
     }
-    auto made = password_digest_later("s3cret");
-    auto right = digest_matches_later(stored, "s3cret");
-    auto wrong = digest_matches_later(stored, "other");
-    const bool ok = digest_matches(made.get(), "s3cret") && right.get() && !wrong.get();
-    _exit(ok ? 0 : 1);
+    try {
+      auto made = password_digest_later("s3cret");
+      auto right = digest_matches_later(stored, "s3cret");
+      auto wrong = digest_matches_later(stored, "other");
+      const bool ok = digest_matches(made.get(), "s3cret") && right.get() && !wrong.get();
+      _exit(ok ? 0 : 1);
+    } catch (...) {
+      _exit(13);  // what would end the program
+    }
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong results, 13: the work threw, 1x: the set-up failed";
 }
 
 namespace {
