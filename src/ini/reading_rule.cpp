@@ -1,18 +1,11 @@
 #include "ini/reading_rule.h"
 
-#include <string_view>
-
 #include "platform/kernel32/kernel32.h"
 #include "platform/runtime/runtime.h"
 
 namespace ini {
 
-namespace {
-// The value a profile read gives when the key (or section, or file) is missing.
-constexpr std::string_view kMissingValue = "Tarvo_Value";
-}  // namespace
-
-IniReading::IniReading(std::string file) : file_(std::move(file)) {}
+IniReading::IniReading(std::string file, Walk walk) : file_(std::move(file)), walk_(walk) {}
 
 IniReading::~IniReading() { finish(); }
 
@@ -20,33 +13,51 @@ bool IniReading::open() {
   if (profile_) return true;
   if (!platform::kernel32::file_exists(file_)) {
     int fileno = platform::kernel32::file_open_append(file_);
-    if (fileno <= 0) {
+    if (fileno > 0) {
+      platform::kernel32::file_close(fileno);
+    } else if (!platform::kernel32::file_exists(file_)) {  // else another reading has just made it
       platform::runtime::message_box("提示", "文件不能被创建，请与管理员联系。");
       return false;
     }
-    platform::kernel32::file_close(fileno);
   }
-  profile_.emplace(file_);
+  load();
   return true;
+}
+
+void IniReading::load() {
+  if (walk_ == Walk::decides) lock_ = lock_folder_of(file_);
+  profile_.emplace(file_);
 }
 
 std::string IniReading::read(const std::string& section, const std::string& key, const std::string& default_value) {
   if (!open()) return {};
-  std::string value = profile_->value(section, key).value_or(std::string(kMissingValue));
+  std::string value = profile_->value(section, key).value_or(kMissingValue);
   if (value == kMissingValue) {
-    profile_->set_value(section, key, default_value);
+    if (profile_->set_value(section, key, default_value)) changes_.fill_in(section, key, default_value);
     value = default_value;
   }
   return value;
 }
 
 bool IniReading::write(const std::string& section, const std::string& key, const std::string& value) {
-  if (!profile_) profile_.emplace(file_);
-  return profile_->set_value(section, key, value);
+  if (!profile_) load();
+  if (!profile_->set_value(section, key, value)) return false;
+  changes_.write(section, key, value);
+  return true;
 }
 
 void IniReading::finish() {
-  if (profile_) profile_->save();
+  if (profile_ && !changes_.empty()) {
+    if (walk_ == Walk::fills_in) {
+      // What others wrote since the file was read stays in it.
+      lock_ = lock_folder_of(file_);
+      profile_.emplace(file_);
+      changes_.make_on(*profile_);
+    }
+    changes_.clear();
+    profile_->save();
+  }
+  lock_.reset();
 }
 
 std::string read_key(const std::string& file, const std::string& section, const std::string& key,

@@ -8,9 +8,26 @@
 #include <optional>
 #include <string>
 
+#include "ini/shared_file.h"
+#include "platform/files/folder_lock.h"
 #include "platform/profile/profile.h"
 
 namespace ini {
+
+// How a reading shares its file with other processes that read and write
+// it at the same moment. Either way, the file afterwards holds what the
+// readings leave one after another.
+enum class Walk {
+  // Reads, and writes back what the rule filled in and what was written:
+  // the folder is locked only for that, the file read afresh under the
+  // lock and the changes made again on it. A reading that changes nothing
+  // takes no lock.
+  fills_in,
+  // Decides what it writes from what it read (a new entry numbered after
+  // the count it read): the folder is locked from the first read to the
+  // write, so no one else writes in between.
+  decides,
+};
 
 // "" (after the box "文件不能被创建，请与管理员联系。") when the missing file
 // cannot be created.
@@ -28,7 +45,7 @@ std::string read_key(const std::string& file, const std::string& section, const 
 //   // written here
 class IniReading {
  public:
-  explicit IniReading(std::string file);
+  explicit IniReading(std::string file, Walk walk = Walk::fills_in);
   ~IniReading();
   IniReading(const IniReading&) = delete;
   IniReading& operator=(const IniReading&) = delete;
@@ -44,9 +61,14 @@ class IniReading {
 
  private:
   bool open();
+  // Reads the file, under the lock when the walk decides.
+  void load();
 
   std::string file_;
+  Walk walk_;
+  std::optional<platform::files::FolderLock> lock_;
   std::optional<platform::profile::ProfileFile> profile_;
+  Changes changes_;
 };
 
 }  // namespace ini

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "ini/reading_rule.h"
-#include "platform/profile/profile.h"
 #include "platform/protect/protect.h"
 #include "platform/text/text.h"
 #include "transfer/file_paths.h"
@@ -14,17 +13,18 @@ namespace transfer {
 
 namespace text = platform::text;
 namespace protect = platform::protect;
-using platform::profile::set_profile_string;
 
 // Ftp.Dat is read once, and written back once, for each of wf_load and
 // wf_setconnect, however many keys they read: key by key, a file of
 // thousands of entries took minutes to open a window. The file is left as
-// the reading rule and the writes leave it key by key.
+// the reading rule and the writes leave it key by key, and as the walks of
+// windows opened at once (each in its own process, perhaps) leave it one
+// after another.
 template <class Steps>
-bool transfer_window::with_ftp_dat(Steps steps) {
+bool transfer_window::with_ftp_dat(ini::Walk walk, Steps steps) {
   if (ftp_dat_) return steps();
   finish_stored_entries();  // before the file is read
-  ini::IniReading file(ftp_dat_file_);
+  ini::IniReading file(ftp_dat_file_, walk);
   ftp_dat_ = &file;
   const bool done = steps();
   ftp_dat_ = nullptr;
@@ -38,10 +38,6 @@ std::string transfer_window::read_ftp_dat(const std::string& section, const char
 }
 
 void transfer_window::write_ftp_dat(const std::string& section, const char* key, const std::string& value) {
-  if (!ftp_dat_) {
-    set_profile_string(ftp_dat_file_, section, key, value);
-    return;
-  }
   ftp_dat_->write(section, key, value);
 }
 
@@ -53,7 +49,7 @@ void transfer_window::take_connection_values() {
 }
 
 void transfer_window::wf_load() {
-  with_ftp_dat([this] {
+  with_ftp_dat(ini::Walk::fills_in, [this] {
     load_entries();
     return true;
   });
@@ -88,9 +84,12 @@ std::vector<transfer_window*>& windows_with_pending_entries() {
 
 }  // namespace
 
-void transfer_window::match_or_record(int32_t first, bool beside) {
-  const bool recorded = with_ftp_dat([&] {
-    for (int32_t n = first; n <= ii_total; ++n) {
+void transfer_window::match_or_record(int32_t first, bool beside, std::optional<std::string> password) {
+  const bool recorded = with_ftp_dat(ini::Walk::decides, [&] {
+    // The count as the file holds it now, not as wf_load read it: another
+    // window may have recorded its entry since.
+    const int16_t total = ftp_dat::entry_count(read_ftp_dat(ftp_dat::kOption, ftp_dat::kTotal, ftp_dat::kDefaultTotal));
+    for (int32_t n = first; n <= total; ++n) {
       std::string stored;
       const EntryMatch match = entry_matches(n, stored);
       if (match == EntryMatch::yes) return false;
@@ -103,7 +102,8 @@ void transfer_window::match_or_record(int32_t first, bool beside) {
         if (protect::digest_matches(stored, is_password)) return false;
       }
     }
-    const auto m = static_cast<int16_t>(ii_total + 1);
+    const auto m = static_cast<int16_t>(total + 1);
+    if (password) return record_entry(m, *password);
     if (beside && values_.password_form == ftp_dat::PasswordForm::Digest) {
       pending_entry_ = PendingEntry{m, ftp_dat_path(), {}, protect::password_digest_later(is_password)};
       windows_with_pending_entries().push_back(this);
@@ -127,10 +127,12 @@ void transfer_window::finish_stored_entry(bool recording_only) {
   // The Ftp.Dat of the folder the connect was made in, also when the local
   // folder has changed since.
   ftp_dat_file_ = pending.file;
+  // The entries recorded meanwhile (by other windows) are looked at first,
+  // as the walk would have had it come after theirs.
   if (pending.check.valid()) {
     if (!pending.check.get()) match_or_record(pending.entry + 1, false);
-  } else if (record_entry(static_cast<int16_t>(pending.entry), pending.digest.get())) {
-    wf_load();
+  } else {
+    match_or_record(pending.entry, false, pending.digest.get());
   }
   ftp_dat_file_ = ftp_dat::kFile;
 }
@@ -180,8 +182,10 @@ bool transfer_window::record_entry(int16_t m, const std::string& password) {
 void transfer_window::ddlb_ftp_selectionchanged(int32_t index) {
   std::string ls_index = n_ftp->uf_cutstring(ddlb_ftp->item_text(index), "?", 1);
   if (ls_index.empty()) ls_index = "1";
-  finish_stored_entries();
-  set_profile_string(ftp_dat_file_, ftp_dat::kOption, ftp_dat::kDefaultIndex, ls_index);
+  with_ftp_dat(ini::Walk::fills_in, [&] {
+    write_ftp_dat(ftp_dat::kOption, ftp_dat::kDefaultIndex, ls_index);
+    return true;
+  });
   wf_load();
   if (cb_dk->enabled()) cb_dk_clicked();
   ddlb_ftp->set_visible(false);

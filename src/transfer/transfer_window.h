@@ -41,6 +41,7 @@
 
 namespace ini {
 class IniReading;
+enum class Walk;
 }  // namespace ini
 
 namespace transfer {
@@ -310,9 +311,10 @@ class transfer_window : public rt::Window {
 
  private:
   // Runs `steps` (returning bool) with Ftp.Dat read once and written back
-  // once at their end, however many keys they read and write.
+  // once at their end, however many keys they read and write, sharing the
+  // file with other windows' walks as `walk` says.
   template <class Steps>
-  bool with_ftp_dat(Steps steps);
+  bool with_ftp_dat(ini::Walk walk, Steps steps);
   // wf_load's steps.
   void load_entries();
   // The remote double click's steps after the row was found to be a
@@ -330,15 +332,17 @@ class transfer_window : public rt::Window {
   bool stay_inside_after_failure(const RootedFolder& here);
   // Reads a key of Ftp.Dat through the INI reading rule.
   std::string read_ftp_dat(const std::string& section, const char* key, const char* default_value);
-  // Writes a key of Ftp.Dat.
+  // Writes a key of Ftp.Dat, inside with_ftp_dat.
   void write_ftp_dat(const std::string& section, const char* key, const std::string& value);
   // The match test of one stored entry against the connection values.
   enum class EntryMatch { no, yes, digest };  // digest: only a digest check can tell
   EntryMatch entry_matches(int32_t n, std::string& stored_password);
   // wf_setconnect's walk over the entries from entry `first` on, and the
-  // recording when none matches. With `beside` a digest check (of an entry,
-  // or of the new entry's password) is left running as pending_entry_.
-  void match_or_record(int32_t first, bool beside);
+  // recording when none matches, in one step that no other window's walk
+  // comes between. With `beside` a digest check (of an entry, or of the new
+  // entry's password) is left running as pending_entry_; `password` is the
+  // new entry's PassWord when it has been made already.
+  void match_or_record(int32_t first, bool beside, std::optional<std::string> password = std::nullopt);
   // Appends the connection values as entry m with `password` as its
   // PassWord; false when one of them cannot be stored faithfully (nothing
   // is written then).

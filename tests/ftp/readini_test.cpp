@@ -11,6 +11,7 @@
 #include "platform/profile/profile.h"
 #include "platform/text/text.h"
 #include "support/file_writes.h"
+#include "support/processes_at_once.h"
 
 using ftp::nvo_ftp;
 using test_support::read_file;
@@ -148,4 +149,53 @@ TEST_F(ReadIni, AKeyWrittenMeanwhileIsKept) {
     platform::profile::set_profile_string("Ftp.Dat", "Connect1", "Port", "2121");
   }
   EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), "[Option]\r\nTotal=1\r\nDefaultIndex=1\r\n\r\n[Connect1]\r\nPort=2121\r\n");
+}
+
+// A key the rule filled in with its default that someone else has written
+// meanwhile keeps their value: the fill-in came first, their write after it.
+// (Written over, Total would fall back to "1" and lose their entry.)
+TEST_F(ReadIni, AKeyFilledInThatSomeoneWroteMeanwhileKeepsTheirValue) {
+  write_file(dir_ / "Ftp.Dat", "[Option]\r\nDefaultIndex=1\r\n");
+  {
+    ini::IniReading ini("Ftp.Dat");
+    EXPECT_EQ(ini.read("Option", "Total", "1"), "1");
+    EXPECT_EQ(ini.read("Connect1", "Port", "21"), "21");
+    platform::profile::set_profile_string("Ftp.Dat", "Option", "Total", "2");
+  }
+  EXPECT_EQ(read_file(dir_ / "Ftp.Dat"), "[Option]\r\nDefaultIndex=1\r\nTotal=2\r\n\r\n[Connect1]\r\nPort=21\r\n");
+}
+
+// Two processes fill in the keys of a section each, in one file at the same
+// time, a key at a time as the session object reads them: every key of both
+// is in the file afterwards, each once. Where the file is missing at first,
+// both create it: the one that comes second finds it made.
+TEST_F(ReadIni, TwoProcessesFillingInKeysOfTheirOwnSectionsLoseNone) {
+  constexpr int kKeys = 150;
+  const auto key = [](int k) { return "Key" + std::to_string(k); };
+  const auto value = [](int process, int k) { return std::to_string(process) + "-" + std::to_string(k); };
+  const auto section = [](int process) { return "Connect" + std::to_string(process + 1); };
+  for (const bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "the file exists" : "no file yet");
+    std::filesystem::remove(dir_ / "Ftp.Dat");
+    if (exists) write_file(dir_ / "Ftp.Dat", "[Option]\r\nTotal=2\r\n");
+    const std::vector<int> codes = test_support::run_at_once(2, [&](int process) {
+      nvo_ftp own;
+      for (int k = 1; k <= kKeys; ++k) {
+        if (own.uf_readini("Ftp.Dat", section(process), key(k), value(process, k)) != value(process, k)) return 1;
+      }
+      return platform::runtime::runtime().boxes.shown().empty() ? 0 : 2;
+    });
+    EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "1: a read gave another value, 2: a box was shown";
+
+    const std::string file = read_file(dir_ / "Ftp.Dat");
+    int lost = 0;
+    for (int process = 0; process < 2; ++process) {
+      for (int k = 1; k <= kKeys; ++k) {
+        lost += platform::profile::get_profile_string("Ftp.Dat", section(process), key(k), "") != value(process, k);
+      }
+      const std::string header = "[" + section(process) + "]";
+      EXPECT_EQ(file.find(header), file.rfind(header)) << header << " appears more than once";
+    }
+    EXPECT_EQ(lost, 0) << "of " << 2 * kKeys << " keys";
+  }
 }

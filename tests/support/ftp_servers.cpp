@@ -195,6 +195,10 @@ uint16_t PyFtpdServer::start(const std::filesystem::path& root, const std::strin
   if (!options_.utf8) argv.push_back("--no-utf8");
   if (!options_.mlsd) argv.push_back("--no-mlsd");
   if (options_.backslash) argv.push_back("--backslash");
+  for (const auto& [name, more_password] : options_.more_users) {
+    argv.push_back("--more-user");
+    argv.push_back(name + ":" + more_password);
+  }
   if (options_.upload_limit > 0) {
     argv.push_back("--upload-limit");
     argv.push_back(std::to_string(options_.upload_limit));

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -76,6 +77,8 @@ struct PyFtpdOptions {
   bool mlsd = true;   // false: no MLSD/MLST, so a client lists with LIST
   int upload_limit = 0;  // bytes per second that an upload may bring; 0: no limit
   bool backslash = false;  // true: "\" separates folders as "/" does, as on Windows servers
+  // Users besides the one start() names, with the same root and rights.
+  std::vector<std::pair<std::string, std::string>> more_users = {};
 };
 
 class PyFtpdServer : public FtpServerProcess {

@@ -1,4 +1,4 @@
-"""A pyftpdlib server for tests: one user with full rights on a root folder,
+"""A pyftpdlib server for tests: one user (or a few) with full rights on a root folder,
 active and passive mode, a log of every command received, and switches for
 a server without UTF-8 (names passed through as raw bytes, e.g. GBK), one
 without MLSD, one that takes uploads slowly (a bandwidth limit), and one that
@@ -43,6 +43,8 @@ def main():
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--upload-limit", type=int, default=0, help="bytes per second a STOR may bring")
     parser.add_argument("--backslash", action="store_true")
+    parser.add_argument("--more-user", action="append", default=[], metavar="NAME:PASSWORD",
+                        help="another user of the same root")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.CRITICAL)
@@ -50,6 +52,9 @@ def main():
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    for more in args.more_user:
+        name, password = more.split(":", 1)
+        authorizer.add_user(name, password, args.root, perm="elradfmwMT")
 
     class Handler(FTPHandler):
         # Names travel as the bytes on disk, so a GBK name stays GBK.
@@ -64,6 +69,15 @@ def main():
             shown = "PASS ****" if cmd == "PASS" else line
             command_log.write(shown.encode("utf8", "surrogateescape") + b"\n")
             super().pre_process_command(line, cmd, arg)
+
+        def _on_dtp_connection(self):
+            # An active data connection belongs to its DTPHandler once made;
+            # pyftpdlib keeps the connector too, and closing the session
+            # later closes it again, unregistering its old descriptor
+            # number, which by then may be another session's socket (that
+            # session then never hears of its own data connection).
+            self._dtp_connector = None
+            super()._on_dtp_connection()
 
         def ftp_FEAT(self, line):
             if not args.no_utf8:
