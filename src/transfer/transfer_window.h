@@ -338,8 +338,8 @@ class transfer_window : public rt::Window {
   enum class EntryMatch { no, yes, digest };  // digest: only a digest check can tell
   EntryMatch entry_matches(int32_t n, std::string& stored_password);
   // wf_setconnect's walk over the entries from entry `first` on, and the
-  // recording when none matches, in one step that no other window's walk
-  // comes between. With `beside` a digest check (of an entry, or of the new
+  // recording when none matches, with Ftp.Dat's folder locked from the
+  // first read to the write, so no other window's walk comes between. With `beside` a digest check (of an entry, or of the new
   // entry's password) is left running as pending_entry_; `password` is the
   // new entry's PassWord when it has been made already.
   void match_or_record(int32_t first, bool beside, std::optional<std::string> password = std::nullopt);

@@ -12,17 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "server_fixture.h"
 #include "platform/files/folder_lock.h"
 #include "platform/protect/protect.h"
 #include "platform/wait/wait_hook.h"
-#include "support/ftp_servers.h"
 #include "support/processes_at_once.h"
 #include "transfer/download/w_xz.h"
 #include "transfer/ftp_dat.h"
 #include "transfer/host_variables.h"
 #include "transfer/upload/w_sc.h"
-#include "transfer/w_updown.h"
-#include "window_fixture.h"
 
 namespace transfer_test {
 namespace {
@@ -41,7 +39,8 @@ struct Section {
   std::map<std::string, std::string> keys;
 };
 
-class WindowsAtOnce : public WindowTest {
+// The suite's server has a user for each window.
+class WindowsAtOnce : public ServerTest {
  protected:
   static void SetUpTestSuite() {
     root_ = std::make_unique<test_support::TempDir>();
@@ -50,23 +49,16 @@ class WindowsAtOnce : public WindowTest {
     server_ = std::make_unique<test_support::PyFtpdServer>(options);
     server_->start(root_->path(), user_of(0), password_of(0));
   }
-  static void TearDownTestSuite() {
-    server_.reset();
-    root_.reset();
-  }
   void SetUp() override {
-    WindowTest::SetUp();
-    ASSERT_NE(server_->port(), 0) << server_->server_output();
+    ServerTest::SetUp();
     fs::create_directories(root_->path() / "文件管理" / "B2" / "A1");
     // One key file for all of them, as one person has.
     ASSERT_TRUE(platform::protect::is_protected(platform::protect::protect_text("key")));
   }
   void TearDown() override {
     transfer::host_variables() = {};
-    WindowTest::TearDown();
+    ServerTest::TearDown();
   }
-
-  static std::string port() { return std::to_string(server_->port()); }
 
   std::vector<Section> sections() const {
     std::vector<Section> out;
@@ -96,7 +88,7 @@ class WindowsAtOnce : public WindowTest {
     EXPECT_EQ(by_name["Option"].keys["DefaultIndex"], last);
     EXPECT_EQ(by_name["Connect1"].keys,
               (std::map<std::string, std::string>{
-                  {"ServerName", "127.0.0.1"}, {"UserName", "user"}, {"PassWord", "kimo"}, {"Port", port()}}));
+                  {"ServerName", "127.0.0.1"}, {"UserName", "user"}, {"PassWord", "kimo"}, {"Port", port_text()}}));
 
     std::set<std::string> users;
     for (int n = 2; n <= kWindows + 1; ++n) {
@@ -104,7 +96,7 @@ class WindowsAtOnce : public WindowTest {
       ASSERT_TRUE(by_name.contains(name)) << name << " is missing";
       auto& keys = by_name[name].keys;
       EXPECT_EQ(keys["ServerName"], "127.0.0.1") << name;
-      EXPECT_EQ(keys["Port"], port()) << name;
+      EXPECT_EQ(keys["Port"], port_text()) << name;
       const std::string& user = keys["UserName"];
       EXPECT_TRUE(users.insert(user).second) << user << " is recorded twice";
       for (int i = 0; i < kWindows; ++i) {
@@ -118,9 +110,6 @@ class WindowsAtOnce : public WindowTest {
     EXPECT_EQ(users, expected);
     EXPECT_EQ(file.size(), static_cast<std::size_t>(kWindows + 2)) << "Option, Connect1 and one entry per user";
   }
-
-  static inline std::unique_ptr<test_support::TempDir> root_;
-  static inline std::unique_ptr<test_support::PyFtpdServer> server_;
 };
 
 // How the host opens each kind of window and how it connects: the upload
@@ -152,11 +141,7 @@ TEST_F(WindowsAtOnce, EveryWindowsConnectionIsRecordedOnce) {
       {"combined", ftp_dat::PasswordForm::Digest,
        [](int i) {
          auto& w = rt::runtime().open_window<transfer::w_updown>();
-         w.sle_server->type("127.0.0.1");
-         w.sle_user->type(user_of(i));
-         w.sle_pass->type(password_of(i));
-         w.cb_dk->click();  // the port field opens up
-         w.sle_port->type(port());
+         fill_in(w, user_of(i), password_of(i), port_text());
          w.cb_lj->click();
          return w.n_ftp->uf_isconnected();
        }},
@@ -166,7 +151,7 @@ TEST_F(WindowsAtOnce, EveryWindowsConnectionIsRecordedOnce) {
     // The entry that gives the upload and download windows their port,
     // short of the keys (Total among them) that the reading rule fills in
     // while the other windows record theirs.
-    write_ftp_dat({"[Option]", "DefaultIndex=1", "", "[Connect1]", "Port=" + port()});
+    write_ftp_dat({"[Option]", "DefaultIndex=1", "", "[Connect1]", "Port=" + port_text()});
     const std::vector<int> codes = test_support::run_at_once(kWindows, [&](int i) {
       const bool connected = kind.open_and_connect(i);
       for (const auto& box : rt::runtime().boxes.shown()) std::cerr << user_of(i) << " saw: " << box.text << "\n";
@@ -186,7 +171,7 @@ TEST_F(WindowsAtOnce, AWindowThatCannotHaveTheLockGoesOnAfterTheReplyTimeOut) {
   using Clock = std::chrono::steady_clock;
   platform::settings::set_override("Ftp", "ReplyTimeout", "3");
   write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1",
-                 "UserName=user", "PassWord=kimo", "Port=" + port()});
+                 "UserName=user", "PassWord=kimo", "Port=" + port_text()});
   const auto held = platform::files::FolderLock::take(dir_.path().string(), 0ms);
   ASSERT_TRUE(held);
   static int served = 0;
