@@ -92,6 +92,10 @@ void transfer_window::run_batch(Batch batch) {
   std::string ls_dir;
   bool folders_known = true;
   for (int32_t ll_row = 1; ll_row <= ll_count; ++ll_row) {
+    // The person closed the window or clicked 退出 or 断开 while a file
+    // travelled (its transfer gave up): no further file, no total; what
+    // they asked for runs once this click is over.
+    if (rt::stop_requested()) return;
     const std::string ls_filename = walked.GetItemString(ll_row, "filename");
     if (ls_filename == "." || ls_filename == "..") continue;
     // Folder rows are not skipped: they go to the session call as files do.

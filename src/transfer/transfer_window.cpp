@@ -15,7 +15,7 @@ transfer_window::transfer_window(const rt::WindowDesign& design, WindowValues va
 void transfer_window::bind_shared_events() {
   on("close", [this] { close(); });
 
-  if (cb_dk) on_stopping_input(*cb_dk, "clicked", [this] { cb_dk_clicked(); });
+  if (cb_dk) on_stopping_input(*cb_dk, "clicked", Stops::remote_listing, [this] { cb_dk_clicked(); });
   if (cb_bh) on_input(*cb_bh, "clicked", [this] { cb_bh_clicked(); });
   if (cb_1) on_input(*cb_1, "clicked", [this] { cb_1_clicked(); });
   if (cb_upload) on_input(*cb_upload, "clicked", [this] { cb_upload_clicked(); });

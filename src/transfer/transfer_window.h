@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "filelist/m_popup.h"
 #include "filelist/uo_datawindow.h"
@@ -128,8 +129,9 @@ class transfer_window : public rt::Window {
   // True while a pane is being listed: the listing yields after each row,
   // and input to the panes, the drive list and most buttons is ignored
   // meanwhile, so that nothing (another listing, a transfer) can run
-  // inside it. 退出 and 断开 are not ignored: they stop the listing at its
-  // next row and then do their work.
+  // inside it. 退出 and 断开 are not ignored: they stop a remote listing at
+  // its next row and then do their work; a local listing runs to its end
+  // first unless the window is going.
   bool ib_listing = false;
   // The folder the upload and download windows' connect entered: their
   // remote navigation is rooted there (depth 1) and never climbs above it.
@@ -219,11 +221,20 @@ class transfer_window : public rt::Window {
   // while one runs (ib_listing), the event is ignored.
   template <class Script>
   void on_input(rt::Object& object, std::string_view event, Script script);
+  // What a stopping input cuts short.
+  enum class Stops {
+    every_listing,  // the window goes (退出)
+    remote_listing  // the connection goes (断开): the local pane is still shown afterwards
+  };
   // As on_input, for input that ends what the window is doing (退出, 断开):
-  // while a listing runs, the listing stops at its next row and the script
-  // runs then, once the listing has let go of the pane.
+  // while a listing runs, the listing stops at its next row (a local one
+  // only when `stops` says so, else it runs to its end first) and the
+  // script runs then, once the listing has let go of the pane. While a
+  // platform call waits, the click is kept and the call asked to stop
+  // (rt::Control::set_stops_waits): what the window was doing ends, and
+  // the script runs once no script runs any more.
   template <class Script>
-  void on_stopping_input(rt::Object& object, std::string_view event, Script script);
+  void on_stopping_input(rt::Control& control, std::string_view event, Stops stops, Script script);
 
   // ---- Steps that several windows' own scripts take.
   // Centres the window on the screen, vertically first.
@@ -350,9 +361,14 @@ class transfer_window : public rt::Window {
 
   // A pane's listing, steps 3 to 7: the start text, the pane emptied, then
   // one row per record from `next_record` until "?", yielding after each.
-  // False when the window was closed during a yield (the listing stops).
+  // False when it stopped short: the window was closed during a yield, a
+  // stopping input that cuts it short was given, or (remote) a waiting
+  // call was asked to stop.
   template <class NextRecord>
   bool fill_pane(filelist::uo_datawindow& pane, const std::string& ls_info, NextRecord next_record);
+  bool listing_cut_short(const filelist::uo_datawindow& pane) const;
+  // Runs the stopping inputs given during a listing, once it is over.
+  void run_inputs_kept_during_listing();
   // The mask of both listings: the mask field without blanks, else "*.*".
   std::string listing_mask() const;
   // Step 8: folders first by name, then files by size and name.
@@ -382,9 +398,14 @@ class transfer_window : public rt::Window {
                         const std::string& ls_filename);
 
   WindowValues values_;
-  // The script of a 退出 or 断开 given while a listing ran; it runs when the
-  // listing has stopped.
-  std::function<void()> after_listing_;
+  // The scripts of 退出 and 断开 given while a listing ran, each once, in the
+  // order given; they run when the listing is over.
+  struct KeptStop {
+    const rt::Object* control = nullptr;
+    Stops stops = Stops::every_listing;
+    std::function<void()> script;
+  };
+  std::vector<KeptStop> after_listing_;
   // The digest work that 连接 runs beside the connect: the check of entry
   // `entry`, or the digest of the password for the new entry `entry`.
   struct PendingEntry {
@@ -415,13 +436,17 @@ void transfer_window::on_script(rt::Object& object, std::string_view event, Scri
 }
 
 template <class Script>
-void transfer_window::on_stopping_input(rt::Object& object, std::string_view event, Script script) {
-  on_script(object, event, [this, script](const rt::EventArgs&) mutable {
+void transfer_window::on_stopping_input(rt::Control& control, std::string_view event, Stops stops, Script script) {
+  control.set_stops_waits(true);
+  on_script(control, event, [this, &control, stops, script](const rt::EventArgs&) mutable {
     if (!ib_listing) {
       script();
-    } else if (!after_listing_) {
-      after_listing_ = script;
+      return;
     }
+    for (const KeptStop& kept : after_listing_) {
+      if (kept.control == &control) return;
+    }
+    after_listing_.push_back({&control, stops, script});
   });
 }
 

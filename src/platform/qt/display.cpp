@@ -149,10 +149,12 @@ void Display::serve_wait() {
   // The runtime guarantees no nesting; Qt delivers what it has waiting:
   // expose and paint events, the window manager's messages (its liveness
   // ping among them) and Qt's own timers. The person's input is dropped by
-  // the input router, and whatever would reach the runtime (the pump, a
-  // close, a move or resize) is kept for later.
-  show_windows_still_opening();
+  // the input router (except what asks the call to stop: see
+  // InputRouter), and whatever would reach the runtime (the pump, a close,
+  // a move or resize) is kept for later. A window shown here is shown as
+  // part of the wait: its first resize and focus stay with the display.
   serving_wait_ = true;
+  show_windows_still_opening();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   serving_wait_ = false;
   if (pump_after_wait_) {
@@ -176,13 +178,6 @@ void Display::show_windows_still_opening() {
   }
 }
 
-void Display::close_after_wait(rt::Window& window) {
-  if (std::find(closes_after_wait_.begin(), closes_after_wait_.end(), window.id()) == closes_after_wait_.end()) {
-    closes_after_wait_.push_back(window.id());
-  }
-  pump_after_wait_ = true;
-}
-
 void Display::geometry_after_wait(rt::Window& window) {
   if (std::find(geometry_after_wait_.begin(), geometry_after_wait_.end(), window.id()) ==
       geometry_after_wait_.end()) {
@@ -198,20 +193,15 @@ void Display::catch_up_after_wait() {
     if (window == nullptr) continue;
     if (WindowPeer* peer = window_peer(*window)) peer->follow_person();
   }
-  if (closes_after_wait_.empty()) return;
-  // A close waits until no script is running any more: the script that made
-  // the call may still be using the window (a batch goes on with its next
-  // file, a box it shows runs a loop of its own).
+  if (!rt::runtime().has_kept_inputs()) return;
+  // A close or a stopping click waits until no script is running any more:
+  // the script that made the call may still be using the window (it ends
+  // what it was doing once the call has given up).
   if (!rt::runtime().idle()) {
     close_retry_.start();
     return;
   }
-  const std::vector<rt::ObjectId> closes = std::exchange(closes_after_wait_, {});
-  for (rt::ObjectId id : closes) {
-    // The window may have closed itself meanwhile.
-    auto* window = dynamic_cast<rt::Window*>(rt::runtime().object(id));
-    if (window != nullptr && window->is_open()) rt::close(*window);
-  }
+  rt::runtime().run_kept_inputs();
 }
 
 void Display::wake() {

@@ -58,11 +58,10 @@ class Display : public QObject, public runtime::Backend {
 
   // True while a blocking platform call has the display draw: the person's
   // input is dropped, and what would reach the runtime waits for the end.
+  // A close from the title bar and a click on a control that stops waits
+  // are kept by the runtime (Runtime::keep_close, keep_click); they run
+  // once the call is over and no script is running.
   bool serving_wait() const { return serving_wait_; }
-  // The person asked to close the window (title bar, window manager) while
-  // a call was blocking: it closes, through closequery, once the call is
-  // over and no script is running.
-  void close_after_wait(runtime::Window& window);
   // The person moved or resized the window meanwhile: the runtime learns it
   // once the call is over.
   void geometry_after_wait(runtime::Window& window);
@@ -86,8 +85,8 @@ class Display : public QObject, public runtime::Backend {
   // The shortest time between two rounds of input and paints that Yield
   // hands to Qt; the Yields in between only run the runtime's own work.
   static constexpr int kYieldRoundMs = 15;
-  // How often a close kept from a blocking call looks again whether the
-  // scripts are done.
+  // How often a close or click kept from a blocking call looks again
+  // whether the scripts are done.
   static constexpr int kCloseRetryMs = 50;
 
  private:
@@ -115,7 +114,6 @@ class Display : public QObject, public runtime::Backend {
   QElapsedTimer since_yield_round_;
   bool serving_wait_ = false;
   bool pump_after_wait_ = false;
-  std::vector<runtime::ObjectId> closes_after_wait_;
   std::vector<runtime::ObjectId> geometry_after_wait_;
   std::function<void()> on_last_closed_;
 };

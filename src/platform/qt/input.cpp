@@ -1,9 +1,11 @@
 #include "platform/qt/input.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "platform/qt/control_peer.h"
 #include "platform/qt/display.h"
@@ -58,7 +60,7 @@ bool is_person_input(QEvent::Type type) {
 }  // namespace
 
 bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
-  if (display_.serving_wait()) return hold_back(*event);
+  if (display_.serving_wait()) return hold_back(*watched, *event);
   if (keep_key_state(*event)) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -84,13 +86,62 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-bool InputRouter::hold_back(QEvent& event) {
+bool InputRouter::hold_back(QObject& watched, QEvent& event) {
   // A platform call is blocking: the runtime still learns which keys are
   // held (a key let go meanwhile is not down afterwards), but no input
   // reaches a control, a script or Qt's own handling of it, and a focus
   // change is not reported. The pointer shape a script set stays up.
   keep_key_state(event);
-  return is_person_input(event.type());
+  if (!is_person_input(event.type())) return false;
+  take_stopping_click(watched, event);
+  return true;
+}
+
+void InputRouter::take_stopping_click(QObject& watched, const QEvent& event) {
+  const QEvent::Type type = event.type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    return;
+  const auto& mouse = static_cast<const QMouseEvent&>(event);
+  if (mouse.button() != Qt::LeftButton) return;
+  rt::Control* control = nullptr;
+  QWidget* under = stopping_widget(widget_at(watched, mouse.globalPosition().toPoint()), &control);
+  if (type != QEvent::MouseButtonRelease) {
+    stopping_pressed_ = under;
+    if (auto* button = qobject_cast<QAbstractButton*>(under)) button->setDown(true);
+    return;
+  }
+  QWidget* pressed = stopping_pressed_;
+  stopping_pressed_ = nullptr;
+  if (auto* button = qobject_cast<QAbstractButton*>(pressed)) button->setDown(false);
+  if (pressed != nullptr && pressed == under) control->click();
+}
+
+QWidget* InputRouter::widget_at(QObject& watched, QPoint global) {
+  if (watched.isWidgetType()) {
+    // Sent to the widget itself (or to the one that took the press).
+    auto& widget = static_cast<QWidget&>(watched);
+    return widget.rect().contains(widget.mapFromGlobal(global)) ? &widget : nullptr;
+  }
+  auto* window = qobject_cast<QWindow*>(&watched);
+  if (window == nullptr) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowHandle() != window) continue;
+    QWidget* child = top->childAt(top->mapFromGlobal(global));
+    return child != nullptr ? child : top;
+  }
+  return nullptr;
+}
+
+QWidget* InputRouter::stopping_widget(QWidget* widget, rt::Control** control) const {
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    ControlPeer* peer = display_.peer_of_widget(widget);
+    if (peer == nullptr) continue;
+    rt::Control* c = peer->control();
+    if (c == nullptr || !c->stops_waits() || !c->accepts_input()) return nullptr;
+    *control = c;
+    return &peer->widget();
+  }
+  return nullptr;
 }
 
 bool InputRouter::keep_key_state(const QEvent& event) {

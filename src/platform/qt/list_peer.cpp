@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/borders.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/key_forwarding.h"
 #include "platform/qt/units.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform::qt {
 
@@ -104,8 +106,6 @@ void ListPeer::redraw_changed(bool on) {
 
 void ListPeer::update_scroll_bars() {
   scrolling_ = true;
-  // The rows show above the horizontal scroll bar, not in the whole control.
-  list_->set_display_view_height(to_units_y(viewport()->height()));
   const int rows = visible_rows();
   QScrollBar& vertical = *verticalScrollBar();
   vertical.setRange(0, std::max(0, list_->RowCount() - rows));
@@ -116,9 +116,27 @@ void ListPeer::update_scroll_bars() {
   horizontal.setRange(0, std::max(0, to_pixels_x(layout_width()) - view));
   horizontal.setPageStep(std::max(view, 1));
   horizontal.setValue(to_pixels_x(list_->x_offset()));
-  // The offset follows the bar when the range shrank under it.
-  list_->set_x_offset(to_units_x(horizontal.value()));
   scrolling_ = false;
+  tell_list_its_view();
+}
+
+void ListPeer::tell_list_its_view() {
+  if (list_ == nullptr) return;
+  // Nothing of the program changes while a call waits, the list included:
+  // it learns its view once the call is over.
+  if (rt::runtime().serving_wait()) {
+    if (view_pending_) return;
+    view_pending_ = true;
+    QTimer::singleShot(kViewRetryMs, this, [this] {
+      view_pending_ = false;
+      tell_list_its_view();
+    });
+    return;
+  }
+  // The rows show above the horizontal scroll bar, not in the whole control.
+  list_->set_display_view_height(to_units_y(viewport()->height()));
+  // The offset follows the bar when the range shrank under it.
+  list_->set_x_offset(to_units_x(horizontalScrollBar()->value()));
 }
 
 void ListPeer::scrollContentsBy(int, int) {

@@ -8,7 +8,8 @@
 // a press on a caption is a caption click), a double click raises
 // doubleclicked, a right press rbuttondown, keys the list's key handling
 // (the key state is kept for KeyDown). Changes to the rows are gathered
-// and repainted once the event loop comes round, never once per row.
+// and repainted once the event loop comes round, never once per row; a
+// repaint while a platform call waits changes nothing in the list.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -50,6 +51,9 @@ class ListPeer : public QAbstractScrollArea, public ControlPeer, private datawin
   void schedule_refresh();
   void refresh_now();
   void update_scroll_bars();
+  // The list's view height and horizontal offset from the widget, once no
+  // platform call waits.
+  void tell_list_its_view();
   void draw_header(QPainter& painter);
   void draw_row(QPainter& painter, int32_t row, int band_top);
 
@@ -65,7 +69,9 @@ class ListPeer : public QAbstractScrollArea, public ControlPeer, private datawin
   void redraw_changed(bool on) override;
 
   datawindow::DataWindowControl* list_;
+  static constexpr int kViewRetryMs = 20;
   bool refresh_pending_ = false;
+  bool view_pending_ = false;
   bool scrolling_ = false;  // our own scroll bar update is under way
   int paint_count_ = 0;
 };

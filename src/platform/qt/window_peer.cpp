@@ -16,6 +16,7 @@
 #include "platform/qt/pictures.h"
 #include "platform/qt/units.h"
 #include "platform/qt/window_frame.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform::qt {
 
@@ -227,9 +228,9 @@ void WindowPeer::follow_person() {
 
 void WindowPeer::closeEvent(QCloseEvent* event) {
   if (window_ != nullptr && window_->is_open() && display_.serving_wait()) {
-    // Nothing of the program runs while a call blocks: the close comes
-    // once the call is over.
-    display_.close_after_wait(*window_);
+    // Nothing of the program runs while a call blocks: the call is asked
+    // to stop, and the close comes once it is over.
+    rt::runtime().keep_close(*window_);
     event->ignore();
     return;
   }

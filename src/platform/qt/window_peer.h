@@ -6,7 +6,8 @@
 // raises resize), closing it from the title bar asks Window::close, and a
 // key pressed where no control takes it raises the window's key event.
 // While a platform call blocks, moves, resizes and closes are kept until
-// the call is over (Display::serve_wait).
+// the call is over (Display::serve_wait); a close also asks the call to
+// stop (Runtime::keep_close).
 #pragma once
 
 #include <QEventLoop>

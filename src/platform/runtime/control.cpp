@@ -169,6 +169,11 @@ void Control::point_at(int32_t xpos, int32_t ypos) {
 
 bool Control::click(const EventArgs& args) {
   if (!accepts_input()) return false;
+  if (runtime().serving_wait()) {
+    if (!stops_waits_) return false;
+    runtime().keep_click(*this, args);
+    return true;
+  }
   runtime().as_input([&] {
     point_at(args.xpos, args.ypos);
     if (takes_focus()) set_focus();

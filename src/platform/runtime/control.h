@@ -66,6 +66,13 @@ class Control : public Placed {
   void set_bring_to_top(bool on_top);
   int32_t z_order() const { return z_order_; }
 
+  // A control whose click ends what the window is doing (退出, 断开): a
+  // click on it while a platform call waits is kept, not dropped. The call
+  // is asked to stop, and the click runs once no script runs any more
+  // (Runtime::keep_click).
+  bool stops_waits() const { return stops_waits_; }
+  void set_stops_waits(bool stops) { stops_waits_ = stops; }
+
   // SetFocus: 1 when the control has the focus afterwards, -1 when it cannot
   // take it (hidden, disabled, or a kind that never takes the focus). The
   // control that loses the focus gets losefocus, then this one getfocus.
@@ -85,6 +92,7 @@ class Control : public Placed {
   // input: hidden, disabled, its window not open, or another window modal.
   bool accepts_input() const;
   // clicked; the control takes the focus first when its kind takes it.
+  // While a platform call waits only a control that stops waits takes it.
   virtual bool click(const EventArgs& args = {});
   // A double click: clicked, then doubleclicked, as the platform reports it.
   virtual bool double_click(const EventArgs& args = {});
@@ -126,6 +134,7 @@ class Control : public Placed {
   int16_t tab_order_;
   bool bring_to_top_;
   int32_t z_order_ = 0;
+  bool stops_waits_ = false;
 };
 
 class CommandButton : public Control {

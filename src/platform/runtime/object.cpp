@@ -23,6 +23,11 @@ int32_t Object::trigger(std::string_view event, const EventArgs& args) {
   // A copy, so that a script which declares events on its own object
   // cannot pull the running script from under itself.
   Script script = found->second;
+  ++running_;
+  struct Done {
+    int& running;
+    ~Done() { --running; }
+  } done{running_};
   return script(args);
 }
 

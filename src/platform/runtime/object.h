@@ -42,6 +42,9 @@ class Object {
 
   int32_t trigger(std::string_view event, const EventArgs& args = {});
   void post(std::string_view event, const EventArgs& args = {});
+  // A script of this object is running (perhaps waiting in a loop of its
+  // own further down): the object must not be destroyed now.
+  bool running() const { return running_ > 0; }
 
  protected:
   // Tells the display backend that a property was set.
@@ -53,6 +56,7 @@ class Object {
   std::string name_;
   ObjectId id_;
   std::map<std::string, Script, std::less<>> events_;
+  int running_ = 0;
 };
 
 }  // namespace platform::runtime

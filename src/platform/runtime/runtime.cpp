@@ -55,6 +55,8 @@ void Runtime::reset() {
   clock.use_system();
   message = Message{};
   pointer_ = Pointer::Arrow;
+  kept_.clear();
+  wait::clear_stop();
   attach_backend(nullptr);
 }
 
@@ -70,6 +72,40 @@ void Runtime::serve_wait() {
   serving_wait_ = true;
   backend_->serve_wait();
   serving_wait_ = false;
+}
+
+// ---- Stopping inputs
+
+void Runtime::keep(KeptInput input) {
+  wait::request_stop();
+  for (const KeptInput& kept : kept_) {
+    if (kept.target == input.target && kept.close == input.close) return;  // asked for once
+  }
+  kept_.push_back(std::move(input));
+  // The display looks again once the call is over.
+  if (backend_ != nullptr) backend_->wake();
+}
+
+void Runtime::keep_close(Window& window) { keep({window.id(), true, {}}); }
+
+void Runtime::keep_click(Control& control, const EventArgs& args) { keep({control.id(), false, args}); }
+
+bool Runtime::stop_requested() const { return wait::stop_requested(); }
+
+void Runtime::run_kept_inputs() {
+  if (serving_wait_ || depth_ != 0 || kept_.empty()) return;
+  wait::clear_stop();
+  const std::vector<KeptInput> kept = std::exchange(kept_, {});
+  for (const KeptInput& input : kept) {
+    // The window may have closed meanwhile, or the click's may have.
+    Object* target = object(input.target);
+    if (input.close) {
+      auto* window = dynamic_cast<Window*>(target);
+      if (window != nullptr && window->is_open()) close(*window);
+    } else if (auto* control = dynamic_cast<Control*>(target)) {
+      control->click(input.args);
+    }
+  }
 }
 
 // ---- Queue
@@ -294,12 +330,29 @@ int16_t message_box(std::string_view title, std::string_view text) {
   return message_box(title, text, Icon::Information, Buttons::OK, 1);
 }
 
+namespace {
+
+// The answer of a box that is not shown: a question declined, a notice
+// taken as read.
+int16_t declined(Buttons buttons) {
+  for (Answer answer : {Answer::Cancel, Answer::No, Answer::Abort}) {
+    if (const int16_t number = button_number(buttons, answer); number != 0) return number;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int16_t message_box(std::string_view title, std::string_view text, Icon icon, Buttons buttons,
                     int16_t default_button) {
+  // The person asked a waiting call to stop: nothing more is asked or told
+  // until what they asked for has run.
+  if (runtime().stop_requested()) return declined(buttons);
   return runtime().boxes.show({std::string(title), std::string(text), icon, buttons, default_button});
 }
 
 bool yield() { return runtime().yield(); }
+bool stop_requested() { return runtime().stop_requested(); }
 bool key_down(Key key) { return runtime().keys.is_down(key); }
 Pointer set_pointer(Pointer pointer) { return runtime().set_pointer(pointer); }
 int32_t screen_width() { return runtime().screen.width(); }

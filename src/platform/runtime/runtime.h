@@ -85,6 +85,21 @@ class Runtime {
   // loop sees between two messages (and not inside a box or a Yield).
   bool idle() const { return depth_ == 0; }
 
+  // ---- What the person may still do while a platform call waits: ask it
+  // to stop. The close of a window (its title bar) and a click on a control
+  // that stops waits are kept, and the waiting call is asked to stop
+  // (platform/wait): it gives up at its next slice. Until what was kept
+  // runs, no message box is shown (a question is declined) and a batch
+  // takes no further file (stop_requested). Once the call is over and no
+  // script runs any more, the display calls run_kept_inputs: the request
+  // ends, then what the person asked for runs, in the order it came.
+  void keep_close(Window& window);
+  void keep_click(Control& control, const EventArgs& args);
+  bool stop_requested() const;
+  bool has_kept_inputs() const { return !kept_.empty(); }
+  // Does nothing while a call waits or a script runs.
+  void run_kept_inputs();
+
   // ---- The message queue.
   void post_event(Object& target, std::string_view event, const EventArgs& args);
   // PostMessage: queues message `number` for the window with `handle`; its
@@ -189,6 +204,11 @@ class Runtime {
     Clock::ms interval;
     Clock::ms due;
   };
+  struct KeptInput {
+    ObjectId target = 0;  // the window to close, or the control to click
+    bool close = false;
+    EventArgs args;
+  };
 
   void push(Posted posted);
   std::optional<Posted> pop();
@@ -198,6 +218,7 @@ class Runtime {
   void drain_posted();
   bool fire_due_timers();
   void deliver(Posted& posted);
+  void keep(KeptInput input);
 
   Backend* backend_ = nullptr;
   bool serving_wait_ = false;
@@ -215,6 +236,7 @@ class Runtime {
   std::map<uint32_t, Window*> handles_;
   uint32_t last_handle_ = 0;
   std::vector<std::unique_ptr<Window>> owned_windows_;
+  std::vector<KeptInput> kept_;
 };
 
 Runtime& runtime();
@@ -226,6 +248,10 @@ int16_t message_box(std::string_view title, std::string_view text);
 int16_t message_box(std::string_view title, std::string_view text, Icon icon, Buttons buttons = Buttons::OK,
                     int16_t default_button = 1);
 bool yield();
+// The person asked a waiting call to stop, and what they asked for has not
+// run yet: a script that works through many things (a batch) takes no
+// further one.
+bool stop_requested();
 bool key_down(Key key);
 Pointer set_pointer(Pointer pointer);
 // Environment.ScreenWidth / ScreenHeight, in pixels.

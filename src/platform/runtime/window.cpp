@@ -124,6 +124,21 @@ void Window::move_focus_to(Control* control) {
   }
 }
 
+namespace {
+
+bool any_running(const Container& container) {
+  for (const Control* control : container.controls()) {
+    if (control->running()) return true;
+    if (const auto* holder = dynamic_cast<const Container*>(control); holder != nullptr && any_running(*holder))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Window::scripts_running() const { return running() || any_running(*this); }
+
 bool Window::accepts_input() const {
   if (state_ != State::Open || !visible_) return false;
   const Window* modal = runtime().modal_window();

@@ -79,6 +79,9 @@ class Window : public Placed, public Container {
   // otherwise. Window messages are posted to it.
   uint32_t handle() const { return handle_; }
 
+  // A script of the window or of one of its controls is running.
+  bool scripts_running() const;
+
   // The control with the input focus, nullptr for none.
   Control* focused() const { return focused_; }
 

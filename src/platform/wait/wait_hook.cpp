@@ -11,6 +11,7 @@ using Clock = std::chrono::steady_clock;
 thread_local Hook t_hook = nullptr;
 thread_local Clock::time_point t_last_served{};
 thread_local bool t_in_hook = false;
+thread_local bool t_stop_requested = false;
 
 }  // namespace
 
@@ -40,5 +41,11 @@ void serve() {
   // not leave the wait doing nothing but serve.
   t_last_served = std::max(now, Clock::now() - kServeInterval / 2);
 }
+
+void request_stop() { t_stop_requested = true; }
+
+void clear_stop() { t_stop_requested = false; }
+
+bool stop_requested() { return t_stop_requested; }
 
 }  // namespace platform::wait

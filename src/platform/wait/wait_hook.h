@@ -8,6 +8,12 @@
 // installs one that lets the display draw and answer the window manager and
 // runs nothing of the program itself. Without a hook (headless, or on any
 // other thread) serve() does nothing and the waits sleep as long as they like.
+//
+// The person may still ask to stop while a call waits (the window's close,
+// 退出, 断开): the hook records a stop request, and every wait looks at it
+// after each slice and gives up at once, as every loop that moves data does
+// after each buffer. The request holds until the hook's owner ends it, once
+// the call is over and what the person asked for is about to run.
 #pragma once
 
 #include <chrono>
@@ -33,5 +39,11 @@ std::chrono::milliseconds next_slice(std::chrono::milliseconds left);
 // kServeInterval ago or more. A call from inside the hook does nothing.
 // Costs a clock reading when nothing is due: call it after every buffer.
 void serve();
+
+// A stop request for the calling thread's waits: asked for from the hook,
+// ended by the hook's owner (clear_stop) once the waiting call is over.
+void request_stop();
+void clear_stop();
+bool stop_requested();
 
 }  // namespace platform::wait

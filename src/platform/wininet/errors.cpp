@@ -31,6 +31,7 @@ const char* error_name(Error code) {
     case Error::local_file_error: return "local file error";
     case Error::name_not_encodable: return "name not encodable in the server's code page";
     case Error::out_of_memory: return "the listing is too large to be held";
+    case Error::stopped: return "stopped at the person's request";
   }
   return "unknown error";
 }

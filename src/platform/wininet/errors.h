@@ -24,6 +24,7 @@ enum class Error {
   local_file_error,    // the local file could not be read or written
   name_not_encodable,  // a name has no form in the server's code page
   out_of_memory,       // a listing too large to be held: it ends where it broke off
+  stopped,             // the person asked the waiting call to stop (the window's close, 退出, 断开)
 };
 
 struct ErrorInfo {

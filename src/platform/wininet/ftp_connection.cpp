@@ -50,7 +50,7 @@ Result<std::unique_ptr<FtpConnection>> FtpConnection::open(const ConnectRequest&
   IoResult r;
   for (const Endpoint& address : *addresses) {
     socket = connect_to(address, deadline, r);
-    if (socket.valid() || r.status == IoStatus::timeout) break;
+    if (socket.valid() || r.status == IoStatus::timeout || r.status == IoStatus::stopped) break;
   }
   if (!socket.valid()) return connection_not_made(r);
   auto control = std::make_unique<ControlChannel>(std::move(socket), options.reply_timeout, options.command_log);

@@ -75,6 +75,7 @@ Result<std::vector<Endpoint>> resolve(std::string_view server, uint16_t port, De
   }
   std::unique_lock lock(lookup->mutex);
   while (!lookup->done) {
+    if (wait::stop_requested()) return error_of(Error::stopped);
     const Deadline now = Clock::now();
     if (now >= deadline) return error_of(Error::timeout);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);

@@ -35,12 +35,15 @@ inline ErrorInfo error_with_reply(Error code, const Reply& reply) {
   return error_with_reply(code, reply.code, reply.text());
 }
 
-// A wait that ran out, else a connection (control or data) that broke off.
+// A wait that ran out or was stopped, else a connection (control or data)
+// that broke off.
 inline ErrorInfo connection_broke(const IoResult& r) {
+  if (r.status == IoStatus::stopped) return error_of(Error::stopped);
   return error_of(r.status == IoStatus::timeout ? Error::timeout : Error::connection_lost, r.error);
 }
-// A wait that ran out, else a connection that could not be made.
+// A wait that ran out or was stopped, else a connection that could not be made.
 inline ErrorInfo connection_not_made(const IoResult& r) {
+  if (r.status == IoStatus::stopped) return error_of(Error::stopped);
   return error_of(r.status == IoStatus::timeout ? Error::timeout : Error::cannot_connect, r.error);
 }
 

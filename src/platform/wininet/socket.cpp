@@ -105,8 +105,17 @@ void Socket::reset() {
   fd_ = -1;
 }
 
+namespace {
+
+const IoResult kStopped{IoStatus::stopped, 0, 0};
+
+}  // namespace
+
 IoResult wait_ready(int fd, short events, Deadline deadline) {
   for (;;) {
+    // The person asked to stop (the window's close, 退出, 断开): given up
+    // at the next slice.
+    if (wait::stop_requested()) return kStopped;
     pollfd p{fd, events, 0};
     const auto slice = wait::next_slice(std::chrono::milliseconds(millis_until(deadline)));
     const int r = ::poll(&p, 1, static_cast<int>(slice.count()));
@@ -148,6 +157,7 @@ Socket connect_to(const Endpoint& to, Deadline deadline, IoResult& result) {
 IoResult send_all(int fd, std::string_view data, std::chrono::milliseconds inactivity) {
   std::size_t sent = 0;
   while (sent < data.size()) {
+    if (wait::stop_requested()) return IoResult{IoStatus::stopped, 0, sent};
     const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
@@ -167,6 +177,7 @@ IoResult send_all(int fd, std::string_view data, std::chrono::milliseconds inact
 
 IoResult receive_some(int fd, char* buffer, std::size_t capacity, Deadline deadline) {
   for (;;) {
+    if (wait::stop_requested()) return kStopped;
     const ssize_t n = ::recv(fd, buffer, capacity, 0);
     if (n > 0) return IoResult{IoStatus::ok, 0, static_cast<std::size_t>(n)};
     if (n == 0) return IoResult{IoStatus::closed, 0, 0};

@@ -50,7 +50,8 @@ class Socket {
   int fd_ = -1;
 };
 
-enum class IoStatus { ok, timeout, closed, error };
+// stopped: the person asked the waiting call to stop (platform/wait).
+enum class IoStatus { ok, timeout, closed, error, stopped };
 
 struct IoResult {
   IoStatus status = IoStatus::ok;
@@ -59,7 +60,9 @@ struct IoResult {
   bool ok() const { return status == IoStatus::ok; }
 };
 
-// Waits until fd is ready for `events` (POLLIN/POLLOUT) or the deadline passes.
+// Waits until fd is ready for `events` (POLLIN/POLLOUT) or the deadline
+// passes. Every wait, and every send and receive, gives up at once with
+// IoStatus::stopped once a stop is requested for the thread.
 IoResult wait_ready(int fd, short events, Deadline deadline);
 
 Socket connect_to(const Endpoint& to, Deadline deadline, IoResult& result);

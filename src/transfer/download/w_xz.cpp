@@ -82,7 +82,7 @@ void w_xz::create() {
 void w_xz::bind_events() {
   on("open", [this] { open(); });
   on_input(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
-  on_stopping_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
+  on_stopping_input(*cb_tc, "clicked", Stops::every_listing, [this] { cb_tc_clicked(); });
   bind_shared_events();
 }
 

@@ -87,7 +87,7 @@ void w_sc::bind_events() {
   on("open", [this] { open(); });
   on("resize", [] {});
   on_script(*cb_lj, "clicked", [this] { cb_lj_clicked(); });
-  on_stopping_input(*cb_tc, "clicked", [this] { cb_tc_clicked(); });
+  on_stopping_input(*cb_tc, "clicked", Stops::every_listing, [this] { cb_tc_clicked(); });
   bind_shared_events();
 }
 

@@ -2,8 +2,10 @@
 // client waiting for a server that takes the connection and then says
 // nothing), the display still paints what the runtime holds, and nothing of
 // the program runs: no posted event, no timer, none of the person's input. A
-// close from the title bar is carried out once the call is over.
+// close from the title bar asks the call to stop, so it returns at once, and
+// is carried out once the call is over.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -64,8 +66,13 @@ class BusyWindow : public rt::Window {
     options.reply_timeout = 800ms;
     const wi::Handle session = wi::internet_open("FTP Control", wi::kOpenTypeDirect, 0, options);
     const wi::Handle connection = wi::internet_connect(session, "127.0.0.1", port_, "alice", "pw");
+    const wi::Error error = wi::last_error().code;
     wi::internet_close_handle(session);
-    note(connection == 0 ? "call returned, timed out" : "call returned, connected");
+    if (connection != 0) {
+      note("call returned, connected");
+    } else {
+      note(error == wi::Error::stopped ? "call returned, stopped" : "call returned, timed out");
+    }
   }
   uint16_t port_;
 };
@@ -100,15 +107,17 @@ TEST_F(WaitTest, TheWindowIsPaintedWhileACallWaitsAndNothingElseRunsUntilItIsOve
     bool painted = false;
   };
   std::vector<Look> looks;
+  QElapsedTimer since_close;
   QTimer looking;
   QObject::connect(&looking, &QTimer::timeout, [&] {
     if (w.log.empty() || w.log.size() > 1) return;  // not (or no longer) inside the call
     looks.push_back({w.log, w.is_open(), on_screen(window, status) == as_held(status)});
-    if (looks.size() == 2) {
+    if (looks.size() == 3) {
       // The person clicks, types, presses a key and closes the window meanwhile.
       QTest::mouseClick(&widget(w.cb_other), Qt::LeftButton);
       QTest::keyClicks(&peer(w.sle_server).focus_widget(), "9");
       QTest::keyClick(&widget(w.cb_other), Qt::Key_F2);
+      since_close.start();
       window.close();
     }
   });
@@ -116,10 +125,13 @@ TEST_F(WaitTest, TheWindowIsPaintedWhileACallWaitsAndNothingElseRunsUntilItIsOve
 
   QTest::mouseClick(&widget(w.cb_connect), Qt::LeftButton);
   looking.stop();
-  EXPECT_THAT(w.log, ElementsAre("cb_connect clicked", "call returned, timed out", "ue_posted", "timer"));
+  ASSERT_TRUE(since_close.isValid()) << "the display was not served during the call";
+  // The close stopped the call long before its reply time-out (800 ms).
+  EXPECT_LT(since_close.elapsed(), 400);
+  EXPECT_THAT(w.log, ElementsAre("cb_connect clicked", "call returned, stopped", "ue_posted", "timer"));
   EXPECT_EQ(w.sle_server.text(), "127.0.0.1");
 
-  ASSERT_GE(looks.size(), 4u) << "the display was not served during the call";
+  ASSERT_EQ(looks.size(), 3u);
   for (const Look& look : looks) {
     EXPECT_THAT(look.log, ElementsAre("cb_connect clicked"));
     EXPECT_TRUE(look.open);
@@ -131,7 +143,7 @@ TEST_F(WaitTest, TheWindowIsPaintedWhileACallWaitsAndNothingElseRunsUntilItIsOve
 
   // The close the person asked for comes once the call is over.
   ASSERT_TRUE(wait_until([&] { return w.is_closed(); }));
-  EXPECT_THAT(w.log, ElementsAre("cb_connect clicked", "call returned, timed out", "ue_posted", "timer",
+  EXPECT_THAT(w.log, ElementsAre("cb_connect clicked", "call returned, stopped", "ue_posted", "timer",
                                  "closequery", "close"));
   EXPECT_EQ(server.failures(), "");
 }

@@ -108,10 +108,11 @@ TEST_F(QtUpload, AStartFolderThatCannotBeEnteredShowsItsBoxThenTheLocalPaneAlone
 
 
 // The window connects from its open script. Against a server that takes
-// the connection and never greets, that wait lasts the whole reply time:
-// meanwhile the window is on the screen, drawn as the open script has made
-// it (the local pane listed), and a close from the title bar comes once the
-// open is over, after the box that says the connect failed.
+// the connection and never greets, that wait would last the whole reply
+// time: meanwhile the window is on the screen, drawn as the open script has
+// made it (the local pane listed), and a close from the title bar stops the
+// wait; the window closes once the open is over, without the box that a
+// failed connect shows.
 TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
   using namespace std::chrono_literals;
   test_support::ScriptedFtpServer silent([](test_support::ScriptedSession& s) { s.stay_silent(10s); });
@@ -127,6 +128,7 @@ TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
   };
   std::vector<Look> looks;
   std::vector<std::string> boxes;
+  QElapsedTimer since_close;
   QTimer looking;
   QObject::connect(&looking, &QTimer::timeout, [&] {
     if (QMessageBox* box = open_box()) {
@@ -151,17 +153,21 @@ TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
     const QImage as_held =
         local.grab(QRect(local.mapFrom(p, at.topLeft()), at.size())).toImage().convertToFormat(QImage::Format_RGB32);
     looks.push_back({p->isVisible(), on_screen == as_held && !ink_of(local).empty()});
-    if (looks.size() == 3) p->close();  // the person closes it from the title bar
+    if (looks.size() == 3) {
+      since_close.start();
+      p->close();  // the person closes it from the title bar
+    }
   });
   looking.start(20);
   auto& w = rt::runtime().open_window<w_sc>("A1,B2");
   ASSERT_TRUE(wait_until([&] { return w.is_closed(); }, 10000)) << "the close asked for during the open never came";
   looking.stop();
 
-  ASSERT_GE(looks.size(), 5u) << "the display was not served while the open waited";
+  ASSERT_TRUE(since_close.isValid()) << "the display was not served while the open waited";
+  EXPECT_LT(since_close.elapsed(), 1000) << "the close did not stop the wait (reply time-out 2 s)";
   EXPECT_TRUE(looks.back().shown) << "the window was not on the screen during its open";
   EXPECT_TRUE(looks.back().painted) << "the screen did not show the local pane during the open";
-  EXPECT_EQ(boxes, std::vector<std::string>{"不能连接主机 127.0.0.1 。"});
+  EXPECT_EQ(boxes, std::vector<std::string>{});
   EXPECT_EQ(fs::directory_entry(dir_ / "up 1.txt").last_write_time(), before);
   EXPECT_EQ(local_file("up 1.txt"), content(20, 'u'));
   EXPECT_EQ(silent.failures(), "");
