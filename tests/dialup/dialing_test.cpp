@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "dialup/open_phone_dialog.h"
 #include "dialup/ras_service.h"
 #include "dialup_fixture.h"
 #include "platform/settings/settings.h"
@@ -103,6 +104,39 @@ TEST_F(Dialing, ClosedWhileDialingStopsWaitingWithoutHangingUp) {
   ASSERT_TRUE(pump_until([&] { return pppd_pid() > 0; }));
   pump_until([] { return false; }, 100ms);
   EXPECT_FALSE(process_gone(pppd_pid())) << "the dial goes on";
+}
+
+// The dial button opens the dialog again while the closed one's dial is
+// still waiting (the transfer window takes input at the dial's yields once
+// the dialog is gone): a fresh dialog opens, and the closed one lives on
+// until its Dial script is over.
+TEST_F(Dialing, ADialogClosedWhileItsDialWaitsLivesUntilItsDialScriptIsOver) {
+  peer("isp", pidfile_line() + "wait\n");
+  dialup::open_phone_dialog();
+  dialup::qd_phone* first = dialup::phone_dialog();
+  ASSERT_NE(first, nullptr);
+  const rt::ObjectId first_id = first->id();
+  dialup::qd_phone* second = nullptr;
+  bool first_alive = false;
+  DuringDial person([&] {
+    if (first->st_status.text() != "正在连接...") return false;
+    rt::close(*first);
+    dialup::open_phone_dialog();
+    second = dialup::phone_dialog();
+    first_alive = rt::runtime().object(first_id) == first;
+    return true;
+  });
+  ASSERT_TRUE(first->cb_dial.click());
+  ASSERT_TRUE(person.done());
+  EXPECT_TRUE(first_alive) << "the dialog went while its Dial script ran";
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second->is_open());
+
+  // Once its script is over, the next opening lets it go.
+  rt::close(*second);
+  dialup::open_phone_dialog();
+  EXPECT_EQ(rt::runtime().object(first_id), nullptr);
 }
 
 TEST_F(Dialing, AuthenticationErrorPartWayHangsUpAndReports) {

@@ -203,6 +203,10 @@ uint16_t PyFtpdServer::start(const std::filesystem::path& root, const std::strin
     argv.push_back("--upload-limit");
     argv.push_back(std::to_string(options_.upload_limit));
   }
+  if (options_.download_limit > 0) {
+    argv.push_back("--download-limit");
+    argv.push_back(std::to_string(options_.download_limit));
+  }
   return listen_reported(spawn(argv));
 }
 

@@ -76,6 +76,7 @@ struct PyFtpdOptions {
   bool utf8 = true;   // false: FEAT does not offer UTF8; names are the bytes on disk (e.g. GBK)
   bool mlsd = true;   // false: no MLSD/MLST, so a client lists with LIST
   int upload_limit = 0;  // bytes per second that an upload may bring; 0: no limit
+  int download_limit = 0;  // bytes per second that a download may take; 0: no limit
   bool backslash = false;  // true: "\" separates folders as "/" does, as on Windows servers
   // Users besides the one start() names, with the same root and rights.
   std::vector<std::pair<std::string, std::string>> more_users = {};

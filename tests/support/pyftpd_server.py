@@ -1,7 +1,8 @@
 """A pyftpdlib server for tests: one user (or a few) with full rights on a root folder,
 active and passive mode, a log of every command received, and switches for
 a server without UTF-8 (names passed through as raw bytes, e.g. GBK), one
-without MLSD, one that takes uploads slowly (a bandwidth limit), and one that
+without MLSD, one that takes uploads or gives downloads slowly (bandwidth
+limits), and one that
 takes "\\" as a path separator as FTP servers on Windows do ("\\ftp\\a\\b"
 and "/ftp/a\\b" both name /ftp/a/b; plain pyftpdlib, like other Unix
 servers, takes "\\" as part of a name). Listens on the port it is given, or
@@ -22,7 +23,7 @@ with warnings.catch_warnings():
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -42,6 +43,7 @@ def main():
     parser.add_argument("--no-utf8", action="store_true")
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--upload-limit", type=int, default=0, help="bytes per second a STOR may bring")
+    parser.add_argument("--download-limit", type=int, default=0, help="bytes per second a RETR may take")
     parser.add_argument("--backslash", action="store_true")
     parser.add_argument("--more-user", action="append", default=[], metavar="NAME:PASSWORD",
                         help="another user of the same root")
@@ -107,6 +109,13 @@ def main():
                     time.sleep(ahead)
                 return chunk
         Handler.dtp_handler = SlowUploads
+    elif args.download_limit > 0:
+        class SlowDownloads(ThrottledDTPHandler):
+            """Sends a download at the limit (pyftpdlib's own throttle, which
+            sleeps the data channel only, so the control connection answers
+            meanwhile)."""
+            write_limit = args.download_limit
+        Handler.dtp_handler = SlowDownloads
     if args.backslash:
         Handler.abstracted_fs = BackslashFS
     if args.no_mlsd:

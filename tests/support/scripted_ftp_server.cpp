@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -192,6 +193,30 @@ void ScriptedSession::send_data(int fd, std::string_view bytes) {
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+bool ScriptedSession::send_data_at(int fd, std::string_view bytes, int bytes_per_second) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t size = bytes.size();
+  while (fd >= 0 && !bytes.empty()) {
+    if (server_.stopping_) return false;
+    // What the rate allows by now, less what has gone.
+    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto due = static_cast<std::size_t>(elapsed * bytes_per_second);
+    const std::size_t sent = size - bytes.size();
+    if (due <= sent) {
+      std::this_thread::sleep_for(10ms);
+      continue;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    if (poll(&p, 1, 50) <= 0) continue;  // the client is not reading: look again
+    if ((p.revents & (POLLERR | POLLHUP)) != 0) return false;
+    const ssize_t n = send(fd, bytes.data(), std::min(bytes.size(), due - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return fd >= 0;
 }
 
 std::string ScriptedSession::receive_data(int fd, std::chrono::milliseconds limit) {

@@ -1,7 +1,8 @@
 // A tiny FTP server played by a test script, for the protocol's odd cases
 // that real servers do not produce on demand: multi-line replies, a server
 // that never answers, a PASV reply naming a foreign address, a data
-// connection from another address, a transfer cut off half-way.
+// connection from another address, a transfer cut off half-way, a listing
+// that trickles in.
 //
 //   test_support::ScriptedFtpServer server([](test_support::ScriptedSession& s) {
 //     s.login();                          // 220, USER/PASS, FEAT
@@ -62,6 +63,10 @@ class ScriptedSession {
   int accept_passive(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
   static void send_data(int fd, std::string_view bytes);
+  // Sends `bytes` at about `bytes_per_second`, in a piece every 10 ms;
+  // false when the client closed the connection first, or the server is
+  // stopping.
+  bool send_data_at(int fd, std::string_view bytes, int bytes_per_second);
   static std::string receive_data(int fd, std::chrono::milliseconds limit = std::chrono::seconds(5));
   static void close_fd(int fd);
 

@@ -135,6 +135,21 @@ TEST_F(ListTest, ScrollingFollowsTheListsTopRow) {
   ASSERT_TRUE(wait_until([&] { return bar.value() == bar.maximum(); }));
 }
 
+// While a platform call waits nothing of the program changes, the list
+// included: a refresh that comes up then repaints and leaves the list's
+// own view (its horizontal offset) for later.
+TEST_F(ListTest, ARefreshWhileACallWaitsChangesNothingInTheList) {
+  TestWindow& w = open_test_window();
+  auto& list = peer_as<qt::ListPeer>(w.dw_local);
+  ASSERT_TRUE(wait_until([&] { return list.paint_count() > 0; }));
+  w.dw_local.set_x_offset(30000);  // beyond the layout: the bar stops short of it
+  w.add_row("late.txt", 1, {2024, 1, 1, 0, 0, 0});  // the peer's refresh is queued
+  rt::runtime().serve_wait();  // as a blocking call does between its slices
+  EXPECT_EQ(w.dw_local.x_offset(), 30000) << "the list changed inside the wait";
+  ASSERT_TRUE(wait_until([&] { return w.dw_local.x_offset() != 30000; })) << "the list never learned its view";
+  EXPECT_EQ(w.dw_local.x_offset(), qt::to_units_x(list.horizontalScrollBar()->value()));
+}
+
 TEST_F(ListTest, AListingThatYieldsAfterEveryRowRepaintsOnlyNowAndThen) {
   TestWindow& w = open_test_window();
   auto& list = peer_as<qt::ListPeer>(w.dw_local);

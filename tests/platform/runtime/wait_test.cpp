@@ -81,4 +81,58 @@ TEST_F(WaitTest, NothingRunsInsideAWaitAndWhatWasDueRunsAfterIt) {
   EXPECT_EQ(log, (std::vector<std::string>{"ue_posted", "timer"}));
 }
 
+// A person who, while a call waits, clicks a plain button, clicks a
+// stopping one twice and closes the window from its title bar.
+struct StoppingBackend : rt::Backend {
+  bool serves_waits() const override { return true; }
+  BusyWindow* window = nullptr;
+  rt::CommandButton* stop = nullptr;
+  int wakes = 0;
+  void serve_wait() override {
+    EXPECT_FALSE(window->cb_1.click());
+    EXPECT_TRUE(stop->click());
+    EXPECT_TRUE(stop->click());
+    rt::runtime().keep_close(*window);
+  }
+  void wake() override { ++wakes; }
+};
+
+TEST_F(WaitTest, AStoppingInputIsKeptAsksTheCallToStopAndRunsOnceNoScriptRuns) {
+  StoppingBackend backend;
+  BusyWindow w(log);
+  rt::CommandButton& cb_stop = w.add<rt::CommandButton>({.name = "cb_stop", .text = "退出", .tab_order = 20});
+  cb_stop.set_stops_waits(true);
+  cb_stop.on("clicked", [&] { log.push_back("stop clicked"); });
+  w.on("close", [&] { log.push_back("close"); });
+  backend.window = &w;
+  backend.stop = &cb_stop;
+  rt::runtime().attach_backend(&backend);
+  rt::open(w);
+  EXPECT_FALSE(rt::stop_requested());
+
+  platform::wait::serve();  // the call waits; the person acts
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(platform::wait::stop_requested()) << "the waiting call is asked to stop";
+  EXPECT_TRUE(rt::stop_requested());
+  EXPECT_GE(backend.wakes, 1) << "the display is told to look again";
+  // Until what was asked for runs, nothing is asked or told: a question is
+  // declined, a notice taken as read, and neither is shown.
+  EXPECT_EQ(rt::message_box("提示", "是否将所选择的远程文件删除？", rt::Icon::Question, rt::Buttons::YesNo, 1), 2);
+  EXPECT_EQ(rt::message_box("提示", "上传失败。"), 1);
+  EXPECT_EQ(rt::message_box("提示", "重试？", rt::Icon::Question, rt::Buttons::RetryCancel, 1), 2);
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+
+  // Not while a script runs (the one that made the call is ending).
+  rt::runtime().as_input([] { rt::runtime().run_kept_inputs(); });
+  EXPECT_TRUE(log.empty());
+  ASSERT_TRUE(rt::runtime().has_kept_inputs());
+
+  rt::runtime().run_kept_inputs();
+  EXPECT_EQ(log, (std::vector<std::string>{"stop clicked", "close"})) << "each once, in the order given";
+  EXPECT_FALSE(rt::stop_requested());
+  EXPECT_FALSE(rt::runtime().has_kept_inputs());
+  rt::message_box("提示", "共0个文件被上传。");
+  EXPECT_EQ(rt::runtime().boxes.shown().size(), 1u);
+}
+
 }  // namespace
