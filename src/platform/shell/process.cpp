@@ -42,12 +42,18 @@ void reap_in_background(pid_t pid) {
   }).detach();
 }
 
-// Reads the child's output to its end or the deadline, the windows drawn
-// meanwhile. False at the deadline.
+// The person asked the waiting call to stop (the window's close, 退出,
+// 断开): a helper's answer is no longer wanted.
+bool given_up(Clock::time_point deadline) {
+  return left_until(deadline).count() <= 0 || platform::wait::stop_requested();
+}
+
+// Reads the child's output to its end, the deadline or a stop request, the
+// windows drawn meanwhile. False at the deadline or the stop.
 bool read_to_end(process::Child& child, Clock::time_point deadline, std::string& output) {
   for (;;) {
     const auto left = left_until(deadline);
-    if (left.count() <= 0) return false;
+    if (given_up(deadline)) return false;
     pollfd p{child.output_fd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(platform::wait::next_slice(left).count()));
     if (ready < 0 && errno == EINTR) continue;
@@ -64,9 +70,10 @@ bool read_to_end(process::Child& child, Clock::time_point deadline, std::string&
   }
 }
 
-// Waits for the child's end up to the deadline, the windows drawn
-// meanwhile: a helper may close its output long before it exits. False at
-// the deadline; `succeeded` tells whether it exited with status 0.
+// Waits for the child's end up to the deadline or a stop request, the
+// windows drawn meanwhile: a helper may close its output long before it
+// exits. False at the deadline or the stop; `succeeded` tells whether it
+// exited with status 0.
 bool wait_for_end(const process::Child& child, Clock::time_point deadline, bool& succeeded) {
   for (;;) {
     const auto left = left_until(deadline);
@@ -77,7 +84,7 @@ bool wait_for_end(const process::Child& child, Clock::time_point deadline, bool&
       succeeded = known && WIFEXITED(status) && WEXITSTATUS(status) == 0;
       return true;
     }
-    if (left.count() <= 0) return false;
+    if (given_up(deadline)) return false;
     platform::wait::serve();
   }
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/shell/process.h"
+#include "platform/wait/wait_hook.h"
 #include "temp_folder.h"
 
 using namespace std::chrono_literals;
@@ -62,6 +63,43 @@ TEST(HelperWait, OneDeadlineForTheOutputAndTheExit) {
     } else {
       EXPECT_FALSE(result.has_value()) << c.name;
     }
+    std::ifstream list(pids);
+    for (pid_t pid; list >> pid;) {
+      const auto deadline = std::chrono::steady_clock::now() + 1s;
+      while (alive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+      EXPECT_FALSE(alive(pid)) << c.name << ": " << pid << " runs on";
+      if (alive(pid)) kill(pid, SIGKILL);
+    }
+  }
+}
+
+// The person asks the waiting call to stop (the window's close while a
+// helper is asked what opens a file): the helper's answer is not waited for,
+// and the helper goes.
+TEST(HelperWait, AStopRequestEndsTheWaitAtOnce) {
+  namespace wait = platform::wait;
+  TempFolder tmp;
+  const std::string pids = tmp / "pids";
+  const struct {
+    const char* name;
+    const char* body;
+  } cases[] = {
+      {"silent, output open", "exec sleep 30\n"},
+      {"closes its output, then lingers", "echo text/plain\nexec >&-\nexec sleep 30\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(pids);
+    const std::string helper = tmp.write("helper", std::string("#!/bin/sh\necho $$ >> '") + pids + "'\n" + c.body);
+    chmod(helper.c_str(), 0755);
+    // The display's hook: the person's close arrives while the call waits.
+    wait::install_hook([] { wait::request_stop(); });
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = detail::run_for_output(helper, {}, 3s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    wait::install_hook(nullptr);
+    wait::clear_stop();
+    EXPECT_FALSE(result.has_value()) << c.name;
+    EXPECT_LT(took, 1s) << c.name;
     std::ifstream list(pids);
     for (pid_t pid; list >> pid;) {
       const auto deadline = std::chrono::steady_clock::now() + 1s;
