@@ -27,6 +27,17 @@ bool alive(pid_t pid) {
   return static_cast<bool>(stat >> pid_field >> name >> state) && state != "Z";
 }
 
+// Every process whose pid the helper wrote into `pids` ends within a second.
+void expect_all_ended(const std::string& pids, const char* name) {
+  std::ifstream list(pids);
+  for (pid_t pid; list >> pid;) {
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (alive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(alive(pid)) << name << ": " << pid << " runs on";
+    if (alive(pid)) kill(pid, SIGKILL);
+  }
+}
+
 TEST(HelperWait, OneDeadlineForTheOutputAndTheExit) {
   TempFolder tmp;
   const std::string pids = tmp / "pids";
@@ -63,13 +74,7 @@ TEST(HelperWait, OneDeadlineForTheOutputAndTheExit) {
     } else {
       EXPECT_FALSE(result.has_value()) << c.name;
     }
-    std::ifstream list(pids);
-    for (pid_t pid; list >> pid;) {
-      const auto deadline = std::chrono::steady_clock::now() + 1s;
-      while (alive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-      EXPECT_FALSE(alive(pid)) << c.name << ": " << pid << " runs on";
-      if (alive(pid)) kill(pid, SIGKILL);
-    }
+    expect_all_ended(pids, c.name);
   }
 }
 
@@ -100,13 +105,7 @@ TEST(HelperWait, AStopRequestEndsTheWaitAtOnce) {
     wait::clear_stop();
     EXPECT_FALSE(result.has_value()) << c.name;
     EXPECT_LT(took, 1s) << c.name;
-    std::ifstream list(pids);
-    for (pid_t pid; list >> pid;) {
-      const auto deadline = std::chrono::steady_clock::now() + 1s;
-      while (alive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-      EXPECT_FALSE(alive(pid)) << c.name << ": " << pid << " runs on";
-      if (alive(pid)) kill(pid, SIGKILL);
-    }
+    expect_all_ended(pids, c.name);
   }
 }
 
