@@ -3,8 +3,12 @@
 // the rows of both panes, the files on both sides and the total.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
+#include "support/ordinary_user.h"
 #include "tree_fixture.h"
 
 namespace transfer_test {
@@ -96,6 +100,63 @@ TEST_F(Batch, AFailingUploadGetsItsStopBoxAndTheWalkGoesOn) {
   EXPECT_EQ(remote_file("it's.txt"), content(4, 'i')) << "the server's file is untouched";
   EXPECT_EQ(w.dw_remote->GetItemNumber(row_named(*w.dw_remote, "it's.txt"), "filesize"), 4);
   EXPECT_TRUE(selected_names(*w.dw_local).empty()) << "failed files are deselected too";
+}
+
+// A file uploaded from a folder that everyone may write to: a link that
+// someone else put there is not followed to a file of the person's, which
+// would then go to the server. Links are followed as the kernel's
+// protected-links rule follows them, whether or not that rule is switched
+// on: the person's own, the folder owner's, and any in a folder that is not
+// sticky. The window runs as an ordinary user (support/ordinary_user.h).
+TEST_F(Batch, AnUploadReadsNoFileThroughALinkSomeoneElsePlanted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links owned by other users can only be made as root";
+  constexpr uid_t kSomeoneElse = 65533;
+  test_support::TempDir own;  // the person's own files, elsewhere
+  const fs::path notes = own / "notes.txt";
+  put(notes, content(30, 'n'));
+  test_support::give_to_ordinary_user(own.path());
+  test_support::give_to_ordinary_user(notes);
+  ASSERT_EQ(::chmod(own.path().c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+  const std::string question = "是否将使选择的本地文件上传到远程目录 \"/\" ？";
+  struct Case {
+    const char* what;
+    uid_t link_owner;
+    mode_t folder_mode;  // the test's folder belongs to root
+    bool followed;
+  } cases[] = {
+      {"someone else's link in a sticky folder everyone may write to", kSomeoneElse, 01777, false},
+      {"the person's own link there", test_support::ordinary_user(), 01777, true},
+      {"a link of the folder's owner there", 0, 01777, true},
+      {"someone else's link in a folder that is not sticky", kSomeoneElse, 0777, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::runtime().reset();
+    fs::remove(root_->path() / "data.txt");
+    fs::remove(dir_ / "data.txt");
+    fs::create_symlink(notes, dir_ / "data.txt");
+    ASSERT_EQ(::lchown((dir_ / "data.txt").c_str(), c.link_owner, c.link_owner), 0);
+    ASSERT_EQ(::chown(dir_.path().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), c.folder_mode), 0);
+    server_->clear_commands();
+    {
+      test_support::AsOrdinaryUser person;
+      auto& w = connect();
+      select(*w.dw_local, {"data.txt"});
+      rt::runtime().boxes.answer(Answer::Yes);
+      ASSERT_TRUE(w.cb_upload->click());
+    }
+    if (c.followed) {
+      EXPECT_EQ(box_texts(), (Names{question, "共1个文件被上传。"}));
+      EXPECT_EQ(remote_file("data.txt"), content(30, 'n'));
+    } else {
+      EXPECT_EQ(box_texts(), (Names{question, local("data.txt") + "上传失败。", "共0个文件被上传。"}));
+      EXPECT_FALSE(fs::exists(root_->path() / "data.txt")) << "the person's file went to the server";
+      for (const auto& command : server_->commands()) EXPECT_NE(command, "STOR data.txt");
+    }
+    EXPECT_EQ(test_support::read_file(notes), content(30, 'n'));
+  }
 }
 
 TEST_F(Batch, AnsweringNoTouchesNothing) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/files/followed_links.h"
+
 namespace platform::wininet {
 
 namespace files = platform::files;
@@ -42,7 +44,12 @@ Status DownloadTarget::commit() {
 }
 
 Result<UploadSource> UploadSource::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // The file may lie in a folder that everyone may write to: a link someone
+  // else put there must not send a file of the person's to the server.
+  const auto followed = files::followed_path(path);
+  if (!followed) return error_of(Error::local_file_error, errno);
+  // O_NOFOLLOW: what was no link a moment ago is not followed now either.
+  const int fd = ::open(followed->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return error_of(Error::local_file_error, errno);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

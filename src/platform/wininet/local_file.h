@@ -38,7 +38,8 @@ class DownloadTarget {
 };
 
 // A regular local file opened for reading; local_file_error for a missing
-// file, a folder, a device or a pipe.
+// file, a folder, a device or a pipe, and for a link this program does not
+// follow (platform/files/followed_links.h).
 class UploadSource {
  public:
   static Result<UploadSource> open(const std::string& path);
