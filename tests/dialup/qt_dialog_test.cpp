@@ -2,7 +2,10 @@
 // key events to the widget that has the focus, the animation on the
 // 0.6-second timer shown by the picture widgets, and screenshots of the
 // idle and the dialing look (saved under the build folder).
+#include <signal.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -231,6 +234,66 @@ TEST_F(QtDialog, TheHotKeysWorkWithTheCaretInTheTelephoneNumber) {
   EXPECT_EQ(seen, (std::vector<std::string>{"F3 reset", "F2 dialing", "F3 idle"}));
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->is_open()) << "F4 closed it";
+}
+
+// Hang-up, then Dial at once, with a pppd deaf to SIGTERM: the new dial
+// first waits for the hung-up one to end (its grace, 3 s), the dialog drawn
+// meanwhile. A close from the title bar then ends that wait within a
+// second, shows no box, and no new pppd is started for the closed dialog
+// (closing never hangs up, so one would run on with nothing to end it).
+TEST_F(QtDialog, ClosedWhileItsDialWaitsForTheHungUpPppdStartsNoOther) {
+  phone_dat({"ConnectionName=isp", "Phone=5551234", "User=dialer", "Pass=pw", "AlwaysDial=1"});
+  peer("isp", pidfile_line() + "ignore-term\n" + kToConnected + "wait\n");
+  const fs::path pidfile = dir_.path() / "pppd.pid";
+
+  dialup::qd_phone* w = nullptr;
+  pid_t first = -1;
+  QElapsedTimer since_close;
+  Steps steps;
+  steps.add([&] {
+              w = dialup::phone_dialog();
+              QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
+              if (window == nullptr || !window->isVisible()) return false;
+              if (!window->isActiveWindow()) window->activateWindow();
+              return window->isActiveWindow() && w->cb_dial.enabled();
+            },
+            [&] { press(*w, Qt::Key_F2); });
+  steps.add([&] { return pppd_pid() > 0; },
+            [&] {
+              first = pppd_pid();
+              fs::remove(pidfile);
+              press(*w, Qt::Key_F3);  // SIGTERM, which this pppd ignores
+            });
+  steps.add([&] { return w->cb_dial.enabled(); }, [&] { press(*w, Qt::Key_F2); });
+  steps.add([&] { return display().serving_wait(); },
+            [&] {
+              since_close.start();
+              display().window_peer(*w)->close();  // the person closes it from the title bar
+            });
+  steps.start();
+  QTimer::singleShot(20000, [&] {
+    if (w != nullptr && w->is_open()) rt::close(*w);
+  });
+
+  dialup::open_phone_dialog();  // a response window: returns once closed
+  const qint64 closed_after = since_close.isValid() ? since_close.elapsed() : -1;
+
+  EXPECT_TRUE(steps.finished()) << "stopped before step " << steps.reached();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->is_open());
+  ASSERT_GE(closed_after, 0) << "the new dial never waited";
+  EXPECT_LT(closed_after, 1000) << "the close waited for the hung-up pppd's grace";
+  EXPECT_TRUE(rt::runtime().boxes.shown().empty());
+  // The hung-up pppd is killed once its grace is over, and that is all.
+  const auto deadline = std::chrono::steady_clock::now() + 6s;
+  while (first > 0 && !process_gone(first) && std::chrono::steady_clock::now() < deadline) {
+    rt::runtime().process_queue();
+    rt::wait_for_work(20ms);
+  }
+  EXPECT_TRUE(first > 0 && process_gone(first)) << "the hung-up pppd runs on";
+  const pid_t second = pppd_pid();
+  EXPECT_EQ(second, -1) << "a new pppd was started after the close";
+  if (second > 0) ::kill(second, SIGKILL);  // nothing of ours runs on after the test
 }
 
 }  // namespace

@@ -280,10 +280,12 @@ struct Ras::Impl {
 
   // Waits until every hung-up pppd has ended: each gets the rest of its
   // grace, then it is killed. With `serve_display` the windows are drawn
-  // meanwhile.
-  void finish_ending(bool serve_display) {
+  // meanwhile, and a stop the person asks for (platform/wait) ends the wait
+  // early: false then, and the pppds still ending are left to their grace.
+  bool finish_ending(bool serve_display) {
     int status = 0;
     bool known = false;
+    bool stopped = false;
     for (Ending& e : ending) {
       bool done = false;
       while (!e.killed && !done) {
@@ -293,7 +295,10 @@ struct Ras::Impl {
         done = platform::process::wait(e.child, slice, status, known);
         if (done || left == 0) break;
         if (serve_display) platform::wait::serve();
+        stopped = serve_display && platform::wait::stop_requested();
+        if (stopped) break;
       }
+      if (stopped) break;
       if (!done) {
         platform::process::kill_group(e.child);
         e.killed = true;
@@ -306,10 +311,11 @@ struct Ras::Impl {
         release(it->child);
         it = ending.erase(it);
       } else {
-        ++it;  // one that even a kill does not end: poll() keeps trying
+        ++it;  // one that even a kill does not end, or one left by a stop: poll() keeps trying
       }
     }
     arm_kill_timer();
+    return !stopped;
   }
 
   void end_all_children() {
@@ -357,8 +363,9 @@ DialResult Ras::dial(std::string_view entry_name, std::string_view phone_number,
 
   if (::access(d.options.pppd_path.c_str(), X_OK) != 0) return {error::kDeviceMissing, 0};
 
-  // One device, one pppd: a hung-up one still ending goes first.
-  d.finish_ending(/*serve_display=*/true);
+  // One device, one pppd: a hung-up one still ending goes first. A person
+  // who asked to stop meanwhile (closed the dialog) gets no new dial.
+  if (!d.finish_ending(/*serve_display=*/true)) return {error::kUserDisconnected, 0};
 
   auto c = std::make_unique<Connection>();
   std::string secret = detail::fit_field(password, detail::kPasswordWidth);

@@ -127,7 +127,9 @@ class Ras {
   // the widths of the platform's dial record (256, 128, 256 and 256 bytes of
   // the code-page form). A hung-up pppd that is still ending is waited for
   // first, at most for the rest of its grace (then killed), the windows drawn
-  // meanwhile, so that two never run at once. Fails with 623 for a missing entry or a name that
+  // meanwhile, so that two never run at once; a stop the person asks for
+  // meanwhile (platform/wait) ends that wait with 631, and no pppd is
+  // started. Fails with 623 for a missing entry or a name that
   // could reach outside the peers folder, 621 for a telephone number with
   // anything but dialling characters, 608 when pppd cannot be run, 645 for
   // a system failure. On success the notifier gets every state change from
