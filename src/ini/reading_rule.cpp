@@ -1,5 +1,7 @@
 #include "ini/reading_rule.h"
 
+#include <cerrno>
+
 #include "platform/kernel32/kernel32.h"
 #include "platform/runtime/runtime.h"
 
@@ -25,8 +27,15 @@ bool IniReading::open() {
 }
 
 void IniReading::load() {
-  if (walk_ == Walk::decides) lock_ = lock_folder_of(file_);
+  if (walk_ == Walk::decides) take_lock();
   profile_.emplace(file_);
+}
+
+void IniReading::take_lock() {
+  lock_ = lock_folder_of(file_);
+  // Rather than go on without the lock, a walk the person stopped while
+  // another held it writes nothing.
+  if (!lock_ && errno == ECANCELED) given_up_ = true;
 }
 
 std::string IniReading::read(const std::string& section, const std::string& key, const std::string& default_value) {
@@ -48,14 +57,14 @@ bool IniReading::write(const std::string& section, const std::string& key, const
 
 void IniReading::finish() {
   if (profile_ && !changes_.empty()) {
-    if (walk_ == Walk::fills_in) {
+    if (walk_ == Walk::fills_in) take_lock();
+    if (walk_ == Walk::fills_in && !given_up_) {
       // What others wrote since the file was read stays in it.
-      lock_ = lock_folder_of(file_);
       profile_.emplace(file_);
       changes_.make_on(*profile_);
     }
     changes_.clear();
-    profile_->save();
+    if (!given_up_) profile_->save();
   }
   lock_.reset();
 }

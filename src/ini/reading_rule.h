@@ -63,10 +63,12 @@ class IniReading {
   bool open();
   // Reads the file, under the lock when the walk decides.
   void load();
+  void take_lock();
 
   std::string file_;
   Walk walk_;
   std::optional<platform::files::FolderLock> lock_;
+  bool given_up_ = false;  // stopped while waiting for the lock: nothing is written
   std::optional<platform::profile::ProfileFile> profile_;
   Changes changes_;
 };

@@ -1,5 +1,6 @@
 #include "ini/shared_file.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "platform/files/new_file.h"
@@ -10,7 +11,10 @@ namespace ini {
 
 std::optional<platform::files::FolderLock> lock_folder_of(const std::string& file) {
   const std::optional<std::string> native = platform::kernel32::native_path(file);
-  if (!native) return std::nullopt;
+  if (!native) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
   return platform::files::FolderLock::take(platform::files::folder_of(*native),
                                            std::chrono::seconds(platform::settings::reply_timeout_seconds()));
 }

@@ -15,7 +15,8 @@ namespace ini {
 
 // The lock of the folder of `file` (a name as the windows give it), waited
 // for as long as a server's reply is; nullopt when it was not had by then
-// (the walk then goes on without it).
+// (the walk then goes on without it), or with errno ECANCELED when the
+// person asked to stop meanwhile (the walk then writes nothing).
 std::optional<platform::files::FolderLock> lock_folder_of(const std::string& file);
 
 // What a reading changed in its file, in order.

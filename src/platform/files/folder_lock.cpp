@@ -31,8 +31,11 @@ std::optional<FolderLock> FolderLock::take(const std::string& folder, std::chron
     const int refused = errno;
     if (refused == EINTR) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (refused != EWOULDBLOCK || left.count() <= 0) {
-      const int error = refused == EWOULDBLOCK ? ETIMEDOUT : refused;
+    // Anyone who may read the folder can hold its lock: the person's stop
+    // (platform/wait) ends the wait as it ends a wait on the network.
+    const bool stopped = refused == EWOULDBLOCK && wait::stop_requested();
+    if (refused != EWOULDBLOCK || left.count() <= 0 || stopped) {
+      const int error = stopped ? ECANCELED : refused == EWOULDBLOCK ? ETIMEDOUT : refused;
       ::close(fd);
       errno = error;
       return std::nullopt;

@@ -24,8 +24,8 @@ class FolderLock {
  public:
   // Waits up to `limit` for the lock on `folder`, the windows kept drawn
   // meanwhile (platform/wait). nullopt, with errno set, when the folder
-  // cannot be opened or locked, or the lock was not had in time
-  // (ETIMEDOUT).
+  // cannot be opened or locked, the lock was not had in time (ETIMEDOUT),
+  // or the person asked to stop while it was held elsewhere (ECANCELED).
   static std::optional<FolderLock> take(const std::string& folder, std::chrono::milliseconds limit);
 
   FolderLock(FolderLock&& other) noexcept;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/files/folder_lock.h"
 #include "qt_window_fixture.h"
 #include "support/scripted_ftp_server.h"
 #include "transfer/host_variables.h"
@@ -171,6 +172,60 @@ TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
   EXPECT_EQ(fs::directory_entry(dir_ / "up 1.txt").last_write_time(), before);
   EXPECT_EQ(local_file("up 1.txt"), content(20, 'u'));
   EXPECT_EQ(silent.failures(), "");
+}
+
+// Another program holds the lock of the folder, as any user who may read
+// the folder can: the open's walks over Ftp.Dat would wait for it as long
+// as for a server's reply. A close from the title bar meanwhile ends that
+// wait at once: the window closes within a second, without a box, and the
+// walk that waited writes nothing, so Ftp.Dat is left as it was.
+TEST_F(QtUpload, AFolderLockHeldElsewhereHoldsNoClose) {
+  using namespace std::chrono_literals;
+  const std::vector<std::string> entry = {"[Connect1]", "ServerName=127.0.0.1", "UserName=bob", "PassWord=x",
+                                          "Port=" + port_text()};
+  struct Case {
+    const char* waiting;
+    std::vector<std::string> option;
+  } cases[] = {
+      {"the record of the connection", {"[Option]", "Total=1", "DefaultIndex=1", ""}},
+      {"the reading rule's write-back of a missing key", {"[Option]", "Total=1", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waiting);
+    std::vector<std::string> lines = c.option;
+    lines.insert(lines.end(), entry.begin(), entry.end());
+    write_ftp_dat(lines);
+    const std::string before = local_file("Ftp.Dat");
+    const auto held = platform::files::FolderLock::take(dir_.path().string(), 0ms);
+    ASSERT_TRUE(held);
+
+    std::vector<std::string> boxes;
+    QElapsedTimer since_close;
+    QTimer looking;
+    QObject::connect(&looking, &QTimer::timeout, [&] {
+      if (QMessageBox* box = open_box()) {
+        boxes.push_back(box->text().toStdString());
+        click_box_button(*box, 1);
+        return;
+      }
+      const auto& open = rt::runtime().open_windows();
+      auto* w = open.empty() ? nullptr : dynamic_cast<w_sc*>(open.back());
+      qt::WindowPeer* p = w != nullptr ? display().window_peer(*w) : nullptr;
+      if (p == nullptr || !p->isVisible() || !display().serving_wait() || since_close.isValid()) return;
+      since_close.start();
+      p->close();  // the person closes it from the title bar
+    });
+    looking.start(20);
+    auto& w = rt::runtime().open_window<w_sc>("A1,B2");
+    ASSERT_TRUE(wait_until([&] { return w.is_closed(); }, 15000)) << "the close asked for during the open never came";
+    const qint64 closed_after = since_close.elapsed();
+    looking.stop();
+
+    ASSERT_TRUE(since_close.isValid()) << "the display was not served while the open waited";
+    EXPECT_LT(closed_after, 1000) << "the close waited for the lock (reply time-out 5 s)";
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(local_file("Ftp.Dat"), before);
+  }
 }
 
 }  // namespace
