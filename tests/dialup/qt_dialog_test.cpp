@@ -87,6 +87,15 @@ class QtDialog : public DialupTest {
     }
     return shown;
   }
+  // Sets `w` to the dialog that dialup::open_phone_dialog() opened; true
+  // once it is on the screen and has the keyboard.
+  bool shown_with_the_keys(dialup::qd_phone*& w) {
+    w = dialup::phone_dialog();
+    QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
+    if (window == nullptr || !window->isVisible()) return false;
+    if (!window->isActiveWindow()) window->activateWindow();
+    return window->isActiveWindow();
+  }
   // A key press and release where the person's keys go: the focus widget.
   void press(dialup::qd_phone& w, Qt::Key key) {
     QWidget* target = QApplication::focusWidget();
@@ -115,13 +124,7 @@ TEST_F(QtDialog, IdleAndDialingOffscreenWithTheHotKeys) {
   std::vector<std::vector<std::string>> looks;
   bool hung_up_idle = false;
   Steps steps;
-  steps.add([&] {
-              w = dialup::phone_dialog();
-              QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
-              if (window == nullptr || !window->isVisible()) return false;
-              if (!window->isActiveWindow()) window->activateWindow();
-              return window->isActiveWindow();
-            },
+  steps.add([&] { return shown_with_the_keys(w); },
             [&] {
               EXPECT_EQ(shown_pictures(*w), std::vector<std::string>{"p_1"});
               EXPECT_FALSE(widget_of(w->st_6)->isVisible());
@@ -196,13 +199,7 @@ TEST_F(QtDialog, TheHotKeysWorkWithTheCaretInTheTelephoneNumber) {
   };
   std::vector<std::string> seen;
   Steps steps;
-  steps.add([&] {
-              w = dialup::phone_dialog();
-              QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
-              if (window == nullptr || !window->isVisible()) return false;
-              if (!window->isActiveWindow()) window->activateWindow();
-              return window->isActiveWindow() && caret_in_number();
-            },
+  steps.add([&] { return shown_with_the_keys(w) && caret_in_number(); },
             [&] {
               w->st_status.set_text("x");
               press(*w, Qt::Key_F3);  // Hang-up in the idle state: the reset runs again
@@ -250,13 +247,7 @@ TEST_F(QtDialog, ClosedWhileItsDialWaitsForTheHungUpPppdStartsNoOther) {
   pid_t first = -1;
   QElapsedTimer since_close;
   Steps steps;
-  steps.add([&] {
-              w = dialup::phone_dialog();
-              QWidget* window = w != nullptr ? display().window_peer(*w) : nullptr;
-              if (window == nullptr || !window->isVisible()) return false;
-              if (!window->isActiveWindow()) window->activateWindow();
-              return window->isActiveWindow() && w->cb_dial.enabled();
-            },
+  steps.add([&] { return shown_with_the_keys(w) && w->cb_dial.enabled(); },
             [&] { press(*w, Qt::Key_F2); });
   steps.add([&] { return pppd_pid() > 0; },
             [&] {

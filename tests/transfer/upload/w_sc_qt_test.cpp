@@ -27,6 +27,21 @@ class QtUpload : public QtWindowTest {
     transfer::host_variables() = {};
     QtWindowTest::TearDown();
   }
+  // Looks in from Qt's loop every 20 ms while the open script runs: a box
+  // is noted and answered (OK), and otherwise `look` sees the window that
+  // is opening.
+  static void look_while_opening(QTimer& looking, std::vector<std::string>& boxes, std::function<void(w_sc&)> look) {
+    QObject::connect(&looking, &QTimer::timeout, [&boxes, look = std::move(look)] {
+      if (QMessageBox* box = open_box()) {
+        boxes.push_back(box->text().toStdString());
+        click_box_button(*box, 1);
+        return;
+      }
+      const auto& open = rt::runtime().open_windows();
+      if (auto* w = open.empty() ? nullptr : dynamic_cast<w_sc*>(open.back())) look(*w);
+    });
+    looking.start(20);
+  }
   w_sc& open_shown(const std::string& parameter) {
     auto& w = rt::runtime().open_window<w_sc>(parameter);
     qt::WindowPeer& p = window_peer(w);
@@ -131,23 +146,16 @@ TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
   std::vector<std::string> boxes;
   QElapsedTimer since_close;
   QTimer looking;
-  QObject::connect(&looking, &QTimer::timeout, [&] {
-    if (QMessageBox* box = open_box()) {
-      boxes.push_back(box->text().toStdString());
-      click_box_button(*box, 1);
-      return;
-    }
-    const auto& open = rt::runtime().open_windows();
-    auto* w = open.empty() ? nullptr : dynamic_cast<w_sc*>(open.back());
-    if (w == nullptr || !boxes.empty()) return;
-    qt::WindowPeer* p = display().window_peer(*w);
+  look_while_opening(looking, boxes, [&](w_sc& w) {
+    if (!boxes.empty()) return;
+    qt::WindowPeer* p = display().window_peer(w);
     if (p == nullptr) {
       looks.push_back({});
       return;
     }
     // The pane reaches past the window's edges and under its sunken client
     // edge: the part inside them.
-    QWidget& local = widget(*w->dw_local);
+    QWidget& local = widget(*w.dw_local);
     const QRect at = QRect(local.mapTo(p, QPoint(0, 0)), local.size()) & p->rect().adjusted(0, 0, -4, -4);
     const QImage on_screen =
         p->screen()->grabWindow(p->winId(), at.x(), at.y(), at.width(), at.height()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -159,7 +167,6 @@ TEST_F(QtUpload, IsDrawnWhileItsOpenWaitsForASilentServerAndClosesAfterIt) {
       p->close();  // the person closes it from the title bar
     }
   });
-  looking.start(20);
   auto& w = rt::runtime().open_window<w_sc>("A1,B2");
   ASSERT_TRUE(wait_until([&] { return w.is_closed(); }, 10000)) << "the close asked for during the open never came";
   looking.stop();
@@ -202,20 +209,12 @@ TEST_F(QtUpload, AFolderLockHeldElsewhereHoldsNoClose) {
     std::vector<std::string> boxes;
     QElapsedTimer since_close;
     QTimer looking;
-    QObject::connect(&looking, &QTimer::timeout, [&] {
-      if (QMessageBox* box = open_box()) {
-        boxes.push_back(box->text().toStdString());
-        click_box_button(*box, 1);
-        return;
-      }
-      const auto& open = rt::runtime().open_windows();
-      auto* w = open.empty() ? nullptr : dynamic_cast<w_sc*>(open.back());
-      qt::WindowPeer* p = w != nullptr ? display().window_peer(*w) : nullptr;
+    look_while_opening(looking, boxes, [&](w_sc& w) {
+      qt::WindowPeer* p = display().window_peer(w);
       if (p == nullptr || !p->isVisible() || !display().serving_wait() || since_close.isValid()) return;
       since_close.start();
       p->close();  // the person closes it from the title bar
     });
-    looking.start(20);
     auto& w = rt::runtime().open_window<w_sc>("A1,B2");
     ASSERT_TRUE(wait_until([&] { return w.is_closed(); }, 15000)) << "the close asked for during the open never came";
     const qint64 closed_after = since_close.elapsed();
