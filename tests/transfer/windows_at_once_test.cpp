@@ -2,7 +2,12 @@
 // process as a host opens them, each connecting as another user of the same
 // server: Ftp.Dat ends as the windows leave it one after another, with
 // every user's entry in it once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -16,6 +21,7 @@
 #include "platform/files/folder_lock.h"
 #include "platform/protect/protect.h"
 #include "platform/wait/wait_hook.h"
+#include "support/ordinary_user.h"
 #include "support/processes_at_once.h"
 #include "transfer/download/w_xz.h"
 #include "transfer/ftp_dat.h"
@@ -192,6 +198,56 @@ TEST_F(WindowsAtOnce, AWindowThatCannotHaveTheLockGoesOnAfterTheReplyTimeOut) {
   EXPECT_LT(took, 10s);
   EXPECT_GE(served, 100) << "the windows are drawn while it waits";
   EXPECT_EQ(sections().size(), 3u);
+  EXPECT_EQ(sections().back().keys["UserName"], user_of(0));
+  EXPECT_EQ(sections().front().keys["Total"], "2");
+}
+
+// Anyone who may read the folder can lock it and hold the lock for good: a
+// lock that only another user's process holds does not hold the window for
+// its reply time-out.
+TEST_F(WindowsAtOnce, ALockOnlyAnotherUserHoldsIsWaitedForHalfASecondAtTheMost) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  if (::geteuid() != 0) GTEST_SKIP() << "a lock of another user's process can only be made as root";
+  platform::settings::set_override("Ftp", "ReplyTimeout", "6");
+  write_ftp_dat({"[Option]", "Total=1", "DefaultIndex=1", "", "[Connect1]", "ServerName=127.0.0.1",
+                 "UserName=user", "PassWord=kimo", "Port=" + port_text()});
+  // The other user's process: it locks the folder and holds the lock until
+  // the test lets it go.
+  int locked[2], release[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(release[1]);
+    const int folder = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || ::setgid(test_support::kNobody) != 0 || ::setuid(test_support::kNobody) != 0 ||
+        ::flock(folder, LOCK_EX) != 0)
+      ::_exit(1);
+    char byte = 1;
+    if (::write(locked[1], &byte, 1) != 1) ::_exit(1);
+    (void)::read(release[0], &byte, 1);  // until the test lets it go
+    ::_exit(0);
+  }
+  ::close(locked[1]);
+  ::close(release[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(locked[0], &byte, 1), 1) << "the other user's process could not lock the folder";
+
+  transfer::host_variables() = {.sle_server1 = "127.0.0.1", .sle_user1 = user_of(0), .sle_pass1 = password_of(0)};
+  const auto started = Clock::now();
+  auto& w = rt::runtime().open_window<transfer::w_sc>("A1,B2");
+  const auto took = Clock::now() - started;
+  ::close(release[1]);
+  ::close(locked[0]);
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+
+  EXPECT_TRUE(w.n_ftp->uf_isconnected());
+  EXPECT_LT(took, 4s) << "the window waited for another user's lock";
+  EXPECT_EQ(sections().size(), 3u) << "the connection is recorded all the same";
   EXPECT_EQ(sections().back().keys["UserName"], user_of(0));
   EXPECT_EQ(sections().front().keys["Total"], "2");
 }

@@ -11,7 +11,8 @@
 //   }  // released here
 //
 // Two locks of one process on one folder exclude each other as two
-// processes' do.
+// processes' do. Anyone who may read the folder can lock it, so a lock that
+// no process of the person's holds is waited for half a second at the most.
 #pragma once
 
 #include <chrono>
@@ -22,7 +23,8 @@ namespace platform::files {
 
 class FolderLock {
  public:
-  // Waits up to `limit` for the lock on `folder`, the windows kept drawn
+  // Waits up to `limit` for the lock on `folder` (half a second at the most
+  // while only other users' processes hold it), the windows kept drawn
   // meanwhile (platform/wait). nullopt, with errno set, when the folder
   // cannot be opened or locked, the lock was not had in time (ETIMEDOUT),
   // or the person asked to stop while it was held elsewhere (ECANCELED).
