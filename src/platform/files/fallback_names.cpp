@@ -62,6 +62,19 @@ pid_t maker_of(std::string_view name) {
   return value > 0 && value <= INT_MAX ? static_cast<pid_t>(value) : 0;
 }
 
+// The process has ended: it is not there, or it is a zombie that its parent
+// has not yet waited for (kill() still finds one), which writes no more.
+bool has_ended(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;  // EPERM: someone else's, alive
+  const auto stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  // "pid (name) S ...": the name may hold blanks and parentheses.
+  const std::size_t name_end = stat->rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat->size()) return false;
+  const char state = (*stat)[name_end + 2];
+  return state == 'Z' || state == 'X';
+}
+
 }  // namespace
 
 std::string fallback_name(const std::string& folder) {
@@ -82,8 +95,7 @@ void remove_abandoned_files(const std::string& folder) {
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
       const pid_t maker = maker_of(entry->d_name);
-      // A process that is there (or that this user may not signal) is alive.
-      if (maker <= 0 || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
+      if (maker <= 0 || !has_ended(maker)) continue;
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);

@@ -237,7 +237,8 @@ TEST(DownloadKilled, ADownloadKilledPartWayLeavesNothingInTheFolder) {
 
 // Without unnamed files, a download killed part-way leaves its hidden file,
 // named so that its maker can be told: this machine's boot id and the
-// process id. The next download into the folder removes it, and leaves
+// process id. The next download into the folder removes it (and one of a
+// process that has ended but is not yet waited for), and leaves
 // such files of another machine and of a live process as they are.
 TEST(DownloadKilled, TheNextDownloadRemovesWhatAKilledOneLeftWithoutUnnamedFiles) {
   TempDir local;
@@ -281,12 +282,26 @@ TEST(DownloadKilled, TheNextDownloadRemovesWhatAKilledOneLeftWithoutUnnamedFiles
   live.replace(pid_at, pid_part.size(), "-" + std::to_string(::getpid()) + "-");
   write_file(local / other_machine, "another machine's");
   write_file(local / live, "a live process's");
+  // A process that has ended but that its parent has not yet waited for.
+  const pid_t zombie = ::fork();
+  ASSERT_GE(zombie, 0);
+  if (zombie == 0) ::_exit(0);
+  std::string ended = name;
+  ended.replace(pid_at, pid_part.size(), "-" + std::to_string(zombie) + "-");
+  write_file(local / ended, "an ended process's");
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
 
   platform::files::test_hooks::use_unnamed_files(false);
   Connection c = connect_to(server);
   ASSERT_NE(c.connection, 0u);
   EXPECT_TRUE(ftp_get_file(c, "small", local / "small.bin", true, kTransferBinary)) << error_name(last_error().code);
   platform::files::test_hooks::use_unnamed_files(true);
+  int status = 0;
+  ::waitpid(zombie, &status, 0);
   Names expected = {"small.bin", other_machine, live};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(local.path()), expected);
