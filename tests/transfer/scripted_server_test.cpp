@@ -183,5 +183,75 @@ TEST_F(ScriptedServer, ADownloadWhoseLocalFolderCannotBeToldFetchesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "a.txt"));
 }
 
+// A server that announces a file's size on RETR ("150 ... (N bytes)"), ends
+// the data connection short of it and still reports success: what arrived is
+// not the file, and must not replace the one the person has. A transfer that
+// brings every announced byte (or more: a file growing as it is read)
+// replaces it; in ASCII mode the size on the wire is not the file's, so it
+// is not compared.
+TEST_F(ScriptedServer, ADownloadThatEndsShortOfTheSizeTheServerAnnouncedKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    const char* opening;
+    std::string sent;
+    bool ascii;
+    bool replaces;
+  };
+  const std::string half(8192, 'h');
+  const std::string whole(16384, 'w');
+  const Case cases[] = {
+      {"half of the announced bytes", "150 Opening BINARY mode data connection for a.txt (16384 bytes).", half, false, false},
+      {"nothing of them", "150 Opening BINARY mode data connection for a.txt (16384 bytes).", "", false, false},
+      {"all of them", "150 Opening BINARY mode data connection for a.txt (16384 bytes).", whole, false, true},
+      {"more than announced", "150 Opening BINARY mode data connection for a.txt (8192 bytes).", whole, false, true},
+      {"no size announced", "150 File status okay. About to open data connection.", half, false, true},
+      {"ASCII mode", "150 Opening ASCII mode data connection for a.txt (16384 bytes).", half, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::runtime().reset();
+    test_support::write_file(dir_ / "a.txt", "the person's own a.txt");
+    ScriptedFtpServer server([&c](ScriptedSession& s) {
+      serve_connect(s, "-rw-r--r--   1 alice    staff       16384 Jan 01  2024 a.txt\r\n");
+      s.reply("226 done");
+      s.expect("PWD");
+      s.reply("257 \"/\" is current");
+      s.expect("TYPE");
+      s.reply("200 ok");
+      s.expect_port();
+      s.expect("RETR");
+      s.reply(c.opening);
+      const int fd = s.connect_data();
+      ScriptedSession::send_data(fd, c.sent);
+      ScriptedSession::close_fd(fd);
+      s.reply("226 Transfer complete");
+      if (auto quit = s.command(std::chrono::seconds(3)); quit && quit->rfind("QUIT", 0) == 0) {
+        s.reply("221 bye");
+      }
+    });
+    auto& w = connect_to(server);
+    ASSERT_EQ(w.st_info->text(), "已成功地连接到服务器端");
+    ASSERT_TRUE(w.cbx_1->click());  // 可覆盖
+    if (c.ascii) {
+      ASSERT_TRUE(w.cbx_sendtype->click());  // BIN传输 off
+    }
+    ASSERT_TRUE(w.dw_remote->click(w.dw_remote->point_at_cell(1, "filename")));
+    rt::runtime().boxes.clear();
+    rt::runtime().boxes.answer(rt::Answer::Yes);
+    ASSERT_TRUE(w.cb_download->click());
+    EXPECT_EQ(server.failures(), "");
+    const std::string question = "是否将所选择的远程文件下载到本地目录 \"" + folder_ + "\" ？";
+    if (c.replaces) {
+      EXPECT_EQ(box_texts(), (Names{question, "共1个文件被下载。"}));
+      EXPECT_EQ(test_support::read_file(dir_ / "a.txt"), c.sent);
+    } else {
+      EXPECT_EQ(box_texts(), (Names{question, "/a.txt下载失败。", "共0个文件被下载。"}));
+      EXPECT_EQ(w.st_info->text(), "共0个文件被下载。");
+      EXPECT_EQ(test_support::read_file(dir_ / "a.txt"), "the person's own a.txt");
+    }
+    rt::close(w);
+  }
+}
+
 }  // namespace
 }  // namespace transfer_test

@@ -46,7 +46,10 @@ bool DataChannel::send_transfer_command(const std::string& command, DataOpening&
     opening.error = reply.error();
     return false;
   }
-  if (reply->kind() == 1) return true;
+  if (reply->kind() == 1) {
+    opening.reply = std::move(*reply);
+    return true;
+  }
   if (reply->kind() == 2) {
     opening.outcome = DataOpening::Outcome::no_data;
     opening.reply = std::move(*reply);

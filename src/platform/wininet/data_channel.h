@@ -32,6 +32,8 @@ struct DataOpening {
   };
   Outcome outcome = Outcome::failed;
   Socket socket;
+  // The server's answer to the command: its preliminary reply when open, the
+  // final one when no_data or refused.
   std::optional<Reply> reply;
   ErrorInfo error;  // why, when refused or failed
   // The server accepted the command (1xx) but no data connection came about:

@@ -243,10 +243,14 @@ void FtpConnection::abandon_listing(ListingTransfer& listing) {
   drain_after_failure(ProgressDeadline(options_.reply_timeout));
 }
 
-Result<Socket> FtpConnection::open_transfer(const std::string& command, ProgressDeadline& progress) {
+Result<Socket> FtpConnection::open_transfer(const std::string& command, ProgressDeadline& progress,
+                                            std::optional<Reply>* opening_reply) {
   DataOpening opening = data_.open(command);
   progress = opening.progress;
-  if (opening.outcome == DataOpening::Outcome::open) return std::move(opening.socket);
+  if (opening.outcome == DataOpening::Outcome::open) {
+    if (opening_reply != nullptr) *opening_reply = std::move(opening.reply);
+    return std::move(opening.socket);
+  }
   if (opening.final_reply_due) drain_after_failure(progress);
   // A server that answered the command as done at once sent nothing to transfer.
   if (opening.outcome == DataOpening::Outcome::no_data) return error_of(Error::protocol_error);
@@ -265,9 +269,17 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
   if (Status typed = set_type(ascii); !typed) return typed;
 
   ProgressDeadline progress;
-  auto opened = open_transfer("RETR " + *name, progress);
+  std::optional<Reply> opening_reply;
+  auto opened = open_transfer("RETR " + *name, progress, &opening_reply);
   if (!opened) return opened.error();
   Socket& data = *opened;
+  // A size the server announced for a binary transfer is the file's: fewer
+  // bytes are a transfer cut short, whatever the final reply says (a file
+  // growing while it is read may bring more). In ASCII mode the bytes on
+  // the wire are not the file's.
+  const std::optional<uint64_t> announced =
+      !ascii && opening_reply ? parse_announced_size(opening_reply->text()) : std::nullopt;
+  uint64_t received = 0;
   // Ends a transfer that failed on the data connection or on our side.
   auto abandon = [&](Status cause) {
     data.reset();
@@ -283,6 +295,7 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
     if (r.status == IoStatus::closed) break;
     if (!r.ok()) return abandon(connection_broke(r));
     progress.progressed();
+    received += r.bytes;
     const std::string_view piece(buffer.data(), r.bytes);
     if (ascii) {
       converted.clear();
@@ -298,6 +311,7 @@ Status FtpConnection::get_file(std::string_view remote, const std::string& local
     if (Status written = target->write(converted); !written) return abandon(written);
   }
   if (Status done = final_reply(progress); !done) return done;
+  if (announced && received < *announced) return error_of(Error::connection_lost);
   return target->commit();
 }
 

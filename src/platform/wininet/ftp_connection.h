@@ -74,8 +74,10 @@ class FtpConnection {
   Status set_type(bool ascii);
   // Sends a transfer command (RETR, STOR) and gives its data connection, or
   // why none came about, with the server's final reply read when one is due.
-  // `progress` bounds the command's waits from then on.
-  Result<Socket> open_transfer(const std::string& command, ProgressDeadline& progress);
+  // `progress` bounds the command's waits from then on; `opening_reply`
+  // gets the server's preliminary reply when the connection opened.
+  Result<Socket> open_transfer(const std::string& command, ProgressDeadline& progress,
+                               std::optional<Reply>* opening_reply = nullptr);
   // Reads the reply that ends a transfer; success for 2xx.
   Status final_reply(const ProgressDeadline& progress);
   // The final reply of an upload whose last bytes were handed over: on a

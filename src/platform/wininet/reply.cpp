@@ -144,6 +144,14 @@ std::optional<uint16_t> parse_epsv_reply(std::string_view text) {
   return static_cast<uint16_t>(*port);
 }
 
+std::optional<uint64_t> parse_announced_size(std::string_view text) {
+  const std::size_t bytes = text.find(" bytes");
+  if (bytes == std::string_view::npos) return std::nullopt;
+  const std::size_t open = text.rfind('(', bytes);
+  if (open == std::string_view::npos) return std::nullopt;
+  return whole_number<uint64_t>(text.substr(open + 1, bytes - open - 1));
+}
+
 std::optional<PasvReply> parse_pasv_reply(std::string_view text) {
   if (text.size() > 4 && leading_code(text.substr(0, 4)) != 0) text.remove_prefix(4);
   // The first run of six comma-separated numbers anywhere in the text.

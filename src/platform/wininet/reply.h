@@ -70,6 +70,12 @@ struct PasvReply {
 };
 std::optional<PasvReply> parse_pasv_reply(std::string_view text);
 
+// The size a transfer's preliminary reply announces, as many servers give
+// it: "150 Opening BINARY mode data connection for f (1234 bytes)." The
+// digits right after a "(" and right before " bytes"; nullopt for any other
+// text.
+std::optional<uint64_t> parse_announced_size(std::string_view text);
+
 // The features of a 211 FEAT reply: upper-case feature name to its
 // parameters ("MLST" -> "type*;size*;modify*;"). Empty for any other reply.
 std::map<std::string, std::string> parse_feat_reply(const Reply& reply);

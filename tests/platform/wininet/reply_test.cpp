@@ -95,6 +95,19 @@ TEST(Reply, PassiveReplies) {
   }
 }
 
+// The size a RETR's preliminary reply announces, in the forms servers write.
+TEST(Reply, AnnouncedSizeOfATransfer) {
+  EXPECT_EQ(parse_announced_size("150 Opening BINARY mode data connection for a (1234 bytes)."), 1234u);
+  EXPECT_EQ(parse_announced_size("150 Opening BINARY mode data connection for x (y) (0 bytes)"), 0u);
+  EXPECT_EQ(parse_announced_size("150 Opening data connection (18446744073709551615 bytes)"),
+            18446744073709551615u);
+  for (const char* none : {"150 File status okay. About to open data connection.", "150 4096.0 kbytes to download",
+                           "150 (12 kbytes)", "150 ( 12 bytes)", "150 (12bytes)", "150 (1,234 bytes)", "150 12 bytes",
+                           "150 (18446744073709551616 bytes)", "150 ( bytes)"}) {
+    EXPECT_FALSE(parse_announced_size(none)) << none;
+  }
+}
+
 TEST(Reply, Features) {
   auto replies = read_replies(
       "211-Features:\r\n EPRT\r\n MLST type*;size*;modify*;\r\n utf8\r\n211 End\r\n"
