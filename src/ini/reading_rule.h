@@ -58,6 +58,8 @@ class IniReading {
   bool write(const std::string& section, const std::string& key, const std::string& value);
   // Writes what the reads and writes changed, now.
   void finish();
+  // Ends the walk without writing anything: the person asked to stop.
+  void give_up() { given_up_ = true; }
 
  private:
   bool open();
@@ -68,7 +70,7 @@ class IniReading {
   std::string file_;
   Walk walk_;
   std::optional<platform::files::FolderLock> lock_;
-  bool given_up_ = false;  // stopped while waiting for the lock: nothing is written
+  bool given_up_ = false;  // the person asked to stop while it waited: nothing is written
   std::optional<platform::profile::ProfileFile> profile_;
   Changes changes_;
 };

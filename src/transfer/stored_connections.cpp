@@ -99,7 +99,16 @@ void transfer_window::match_or_record(int32_t first, bool beside, std::optional<
           windows_with_pending_entries().push_back(this);
           return false;
         }
-        if (protect::digest_matches(stored, is_password)) return false;
+        // The check is slow by design, and Ftp.Dat may hold many entries
+        // of this server and user: the windows are drawn while it runs,
+        // and a person who asks to stop meanwhile (the close, 退出, 断开)
+        // ends the walk, which then records nothing.
+        const bool same = protect::digest_matches_later(stored, is_password).get();
+        if (rt::stop_requested()) {
+          ftp_dat_->give_up();
+          return false;
+        }
+        if (same) return false;
       }
     }
     const auto m = static_cast<int16_t>(total + 1);

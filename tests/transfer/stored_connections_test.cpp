@@ -10,6 +10,7 @@
 
 #include "server_fixture.h"
 #include "platform/protect/protect.h"
+#include "platform/wait/wait_hook.h"
 #include "transfer/ftp_dat.h"
 
 namespace transfer_test {
@@ -182,6 +183,48 @@ TEST_F(StoredConnections, TheDigestWorkRunsBesideTheLoginAndFtpDatEndsTheSame) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "sub" / "Ftp.Dat"));
   }
   platform::protect::set_worker_start_hook({});
+}
+
+// Every 连接 with a mistyped password records an entry of its own, so
+// Ftp.Dat may hold many entries of one server and user whose digests must
+// each be checked (slow by design) before the connection is known to be
+// new. The close takes that check up: the windows are drawn meanwhile, and
+// a person who asks to stop (a second close, 退出, 断开) ends it at once,
+// recording nothing.
+TEST_F(StoredConnections, ManyDigestsToCheckAtTheCloseAreDrawnAndAStopEndsThem) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kEntries = 12;
+  std::vector<std::string> stored = {"[Option]", "Total=" + std::to_string(kEntries), "DefaultIndex=1"};
+  const auto digests_made = Clock::now();
+  for (int n = 1; n <= kEntries; ++n) {
+    const std::vector<std::string> entry = {
+        "", "[Connect" + std::to_string(n) + "]", "ServerName=127.0.0.1", "UserName=alice",
+        "PassWord=" + platform::protect::password_digest("mistyped " + std::to_string(n)), port_line()};
+    stored.insert(stored.end(), entry.begin(), entry.end());
+  }
+  // What one digest costs on this machine now.
+  const auto one_digest = (Clock::now() - digests_made) / kEntries;
+  write_ftp_dat(stored);
+  auto& w = open_and_connect("alice", "s3cret", port_text());
+  ASSERT_TRUE(w.n_ftp->uf_isconnected());
+
+  // The display's hook: it draws, and the person's stop comes with its
+  // first round once the close has begun.
+  static int rounds = 0;
+  rounds = 0;
+  platform::wait::install_hook([] {
+    if (++rounds == 1) platform::wait::request_stop();
+  });
+  const auto started = Clock::now();
+  rt::close(w);
+  const auto took = Clock::now() - started;
+  platform::wait::install_hook(nullptr);
+  platform::wait::clear_stop();
+
+  EXPECT_TRUE(w.is_closed());
+  EXPECT_GE(rounds, 1) << "the windows were not drawn while the digests were checked";
+  EXPECT_LT(took, one_digest * 4) << "the stop did not end the checks";
+  EXPECT_TRUE(lines_match(ftp_dat_lines(), stored)) << "a stopped walk records nothing";
 }
 
 TEST_F(StoredConnections, ATotalBeyondTheSectionsIsFilledInByTheReadingRule) {
